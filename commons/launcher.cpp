@@ -1,0 +1,51 @@
+#include "commons/launcher.hpp"
+
+#include "platform/screen_facility.hpp"
+
+namespace krx {
+
+const char* ProgramName(ProgramId id) {
+    switch (id) {
+        case ProgramId::KRX0: return "KRX0";
+        case ProgramId::KRX1: return "KRX1";
+        case ProgramId::KRX2: return "KRX2";
+        case ProgramId::KRX3: return "KRX3";
+        case ProgramId::KRX4: return "KRX4";
+        case ProgramId::KRX5: return "KRX5";
+        case ProgramId::End: return "END";
+    }
+    return "?";
+}
+
+void RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string& command_line,
+               const ProgramFactory& make) {
+    ProgramId next = first;
+    bool first_run = true;
+    while (next != ProgramId::End) {
+        sys.facility.SetMode(G.MODE);
+        std::unique_ptr<Program> program = make(next, sys, G);
+        if (first_run) program->command_line = command_line;
+        first_run = false;
+        try {
+            program->Run();
+            next = ProgramId::KRX0;  // a program that simply returns goes back to the menu
+        } catch (const ProgramSwitch& s) {
+            next = s.next;
+        }
+    }
+    sys.con.Normal();
+    sys.con.Cls();
+    sys.con.ShowCursor(true);
+    sys.con.Present();
+}
+
+void NotAvailableProgram::Run() {
+    ShowFrame(m_name, 0);
+    con.PrintAt(12, 20, "This part of the system is not available yet.");
+    con.PrintAt(14, 20, "Press any key to return to the main menu.");
+    WaitKey();
+    OneMoment();
+    SwitchTo(ProgramId::KRX0);
+}
+
+}  // namespace krx

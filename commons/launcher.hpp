@@ -1,0 +1,30 @@
+// Runs the system: one program at a time, each a fresh object, the shared state handed from one
+// to the next, until a program ends the system.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "commons/program.hpp"
+
+namespace krx {
+
+using ProgramFactory = std::function<std::unique_ptr<Program>(ProgramId, Platform&, SharedState&)>;
+
+// Runs from the first program until the system ends. The command line goes to the first program.
+void RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string& command_line,
+               const ProgramFactory& make);
+
+// Stands in for a program that is not part of this build: says so and returns to the main menu.
+class NotAvailableProgram final : public Program {
+public:
+    NotAvailableProgram(Platform& platform, SharedState& g, std::string name) : Program(platform, g), m_name(std::move(name)) {}
+    void Run() override;
+
+private:
+    std::string m_name;
+};
+
+const char* ProgramName(ProgramId id);
+
+}  // namespace krx

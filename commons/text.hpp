@@ -1,0 +1,22 @@
+// Small text helpers shared by every program.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace krx {
+
+// Strips blanks (code 32 only) from the front, then from the end.
+void Trim(std::string& text);
+std::string Trimmed(std::string text);
+
+// Reads a text as a number: leading blanks skipped, an optional sign, digits with at most one
+// decimal point; reading stops at the first character that cannot continue it. No digits: 0.
+double Val(std::string_view text);
+
+// The number written with one leading blank when it is not negative ("STR$" form: " 13").
+std::string NumberText(double value);
+
+// Upper-cases letters a to z.
+std::string Upper(std::string text);
+
+}  // namespace krx

@@ -1,0 +1,142 @@
+#include "menu/main_menu.hpp"
+
+#include "commons/defaults_file.hpp"
+#include "platform/screen_facility.hpp"
+
+namespace krx {
+
+void MainMenu::Run() {
+    if (!G.STARTED) FirstStart();
+    MenuLoop();
+}
+
+void MainMenu::FirstStart() {
+    G.MODE = Upper(Trimmed(command_line)) == "CREDIT" ? "CREDIT" : "DTEC";
+    sys.facility.SetMode(G.MODE);
+    con.Cls();
+    con.Locate(1, 1);
+    con.PrintLine("~X:S=INTRO/");
+    con.Normal();
+    con.PrintAt(5, 42, "1.11");
+    m_screen_on_display = kIntro;
+    WaitKey();
+    G.STARTED = kYes;
+    if (!LoadDefaults(G, sys.files)) {
+        con.Cls();
+        con.PrintAt(12, 20, "WARNING: Could not find DEFAULT.DAT");
+        con.Beep();
+        con.PrintAt(13, 18, "You must load or create defaults before");
+        con.PrintAt(14, 18, "attempting to use the ACCESS functions");
+        G.PAUSE = "2";
+        G.DRIVE = "";
+        Delay(2);
+    }
+    G.CLIENTLOADED = 0;
+    G.DECODELOADED = 0;
+    G.CLIENTFILE = "CLIENT.DAT";
+    G.DECODEFILE = "DECODE.DAT";
+    G.SOCSECFILE = "SOCSEC.DAT";
+    G.DEFAULTFILE = "DEFAULT.DAT";
+    if (!G.DRIVE.empty()) {
+        G.CLIENTFILE = G.DRIVE + ":" + G.CLIENTFILE;
+        G.DECODEFILE = G.DRIVE + ":" + G.DECODEFILE;
+        G.SOCSECFILE = G.DRIVE + ":" + G.SOCSECFILE;
+    }
+}
+
+void MainMenu::MenuLoop() {
+    for (;;) {
+        sys.keys.Flush();
+        if (m_screen_on_display != kMenu) ShowTitle("0~X:S=MAINMEN/");
+        con.Locate(21, 47);
+        con.ShowCursor(true);
+        con.Reverse();
+        m_screen_on_display = kMenu;
+        std::string k = WaitKey();
+        int fkey = 11;
+        if (k.size() == 2 && k[0] == '\0') {
+            fkey = static_cast<unsigned char>(k[1]) - 58;
+            con.Normal();
+        } else if (static_cast<unsigned char>(k[0]) >= 32) {
+            con.PrintAt(21, 47, k);
+            m_selection = k;
+            con.Locate(21, 47);
+            con.ShowCursor(false);
+            con.Normal();
+        } else {
+            con.Normal();
+        }
+
+        bool credit = G.MODE == "CREDIT";
+        if (fkey == 11) {
+            char sel = m_selection.empty() ? '\0' : m_selection[0];
+            if (credit)
+                CreditChoice(sel);
+            else
+                DtecChoice(sel);
+        } else if (fkey == 1) {
+            ShowHelp();
+            m_screen_on_display = kNone;
+        } else if (fkey == 8) {
+            if (credit) OneMoment();
+            SwitchTo(ProgramId::KRX5);
+        } else if (fkey == 9) {
+            con.Cls();
+            EndSystem();
+        } else {
+            ShowMessage("Only F1, F8 and F9 are valid here");
+        }
+    }
+}
+
+void MainMenu::CreditChoice(char selection) {
+    switch (selection) {
+        case '1': OneMoment(); SwitchTo(ProgramId::KRX1); break;
+        case '2': OneMoment(); SwitchTo(ProgramId::KRX2); break;
+        case '3': OneMoment(); SwitchTo(ProgramId::KRX3); break;
+        case '4': StartAccess("CREDIT");
+        case '5': StartAccess("DECODE");
+        case '6': StartAccess("SOCSEC");
+        case '7':
+            if (!G.CLIENTLOADED && !G.DECODELOADED && !G.SOCSECLOADED) {
+                ShowMessage("There Is No Data to Transmit");
+                return;
+            }
+            StartAccess("ALL");
+        case '8': StartAccess("KSR");
+        case '9': OneMoment(); SwitchTo(ProgramId::KRX5); break;
+        case '~': G.DEBUG = G.DEBUG ? 0 : kYes; return;
+        case '`':
+            PrintTrace();
+            m_screen_on_display = kNone;
+            return;
+        default: ShowMessage("That is not a valid selection"); return;
+    }
+}
+
+void MainMenu::StartAccess(const char* kind) {
+    G.ACCESS = kind;
+    OneMoment();
+    SwitchTo(ProgramId::KRX4);
+}
+
+void MainMenu::DtecChoice(char selection) {
+    switch (selection) {
+        case '1': OneMoment(); SwitchTo(ProgramId::KRX3); break;
+        case '2': StartAccess("SOCSEC");
+        case '3': OneMoment(); SwitchTo(ProgramId::KRX5); break;
+        case '~': G.DEBUG = G.DEBUG ? 0 : kYes; return;
+        case '`': PrintTrace(); return;
+        default: ShowMessage("That is not a valid selection"); return;
+    }
+}
+
+void MainMenu::PrintTrace() {
+    auto printer = sys.printers.Open(1);
+    bool ok = printer != nullptr;
+    for (int i = 1; i <= 250 && ok; ++i)
+        if (!G.TRACE[i].empty()) ok = printer->WriteLine(G.TRACE[i]);
+    if (!ok) ShowMessage("The printer LPT1 is not ready; the trace was not printed");
+}
+
+}  // namespace krx

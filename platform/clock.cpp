@@ -1,0 +1,73 @@
+#include "platform/clock.hpp"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace krx {
+namespace {
+
+double SteadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool AnyReady(const std::vector<EventSource*>& wake) {
+    for (auto* s : wake)
+        if (s && s->Ready()) return true;
+    return false;
+}
+
+}  // namespace
+
+RealClock::RealClock() : m_origin(SteadySeconds()) {}
+
+double RealClock::Now() { return SteadySeconds() - m_origin; }
+
+double RealClock::TimeOfDay() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    double frac = duration<double>(now.time_since_epoch()).count();
+    frac -= std::floor(frac);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
+}
+
+void RealClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake) {
+    for (;;) {
+        if (before_wait) before_wait();
+        if (AnyReady(wake)) return;
+        double left = deadline - Now();
+        if (left <= 0) return;
+        std::vector<pollfd> fds;
+        for (auto* s : wake)
+            if (s && s->PollFd() >= 0) fds.push_back({s->PollFd(), POLLIN, 0});
+        int ms = std::isinf(left) ? -1 : static_cast<int>(std::ceil(left * 1000.0));
+        int n = poll(fds.data(), fds.size(), ms);
+        if (n < 0 && errno != EINTR) return;
+        if (n > 0) {
+            for (auto& p : fds)
+                if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return;  // let the caller see the fault
+        }
+    }
+}
+
+double VirtualClock::TimeOfDay() { return std::fmod(m_tod0 + m_now, 86400.0); }
+
+void VirtualClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake) {
+    ++m_waits;
+    if (before_wait) before_wait();
+    if (AnyReady(wake)) return;
+    double next = deadline;
+    for (auto* s : wake)
+        if (s) next = std::min(next, s->NextReadyTime());
+    if (std::isinf(next)) throw ScriptEnded();
+    if (next > m_now) m_now = next;
+}
+
+}  // namespace krx

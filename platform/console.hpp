@@ -1,0 +1,64 @@
+// The PC text screen as the programs write to it: the current colours, positioned output with and
+// without a line end, the cursor, sounds, and the screen facility that paints a stored screen when
+// its tag is written. Output with a line end on row 24 scrolls rows 1 to 24; row 25, the status
+// line, never scrolls.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/display.hpp"
+#include "platform/screen.hpp"
+#include "platform/screen_facility.hpp"
+
+namespace krx {
+
+class Console {
+public:
+    Console(Display& display, const ScreenFacility& facility) : m_display(display), m_facility(facility) {}
+
+    const Screen& screen() const { return m_screen; }
+
+    void Color(int fg, int bg) { m_attr = Attr(fg, bg); }
+    void Normal() { m_attr = kNormal; }
+    void Reverse() { m_attr = kReverse; }
+    uint8_t attr() const { return m_attr; }
+
+    // Clears the screen in the current colours; the cursor goes to 1,1.
+    void Cls();
+    void Locate(int row, int col);
+    void ShowCursor(bool shown) { m_screen.cursor.shown = shown; }
+    void BlockCursor(bool block) { m_screen.cursor.block = block; }
+    int Row() const { return m_screen.cursor.row; }
+    int Col() const { return m_screen.cursor.col; }
+
+    // Writes text (CP437 codes) at the cursor in the current colours. A screen tag in the text has
+    // the facility paint that screen instead of being shown.
+    void Print(std::string_view text);
+    // The same followed by a line end.
+    void PrintLine(std::string_view text = "");
+    // Writes at a position without a line end.
+    void PrintAt(int row, int col, std::string_view text) {
+        Locate(row, col);
+        Print(text);
+    }
+
+    void Beep() { m_display.Bell(); }
+    void Tone(int hz, double seconds) { m_display.Tone(hz, seconds); }
+
+    // Draws the screen on the display (only the changes).
+    void Present() { m_display.Present(m_screen); }
+
+private:
+    void Put(char c);
+    void LineEnd();
+    void Paint(const std::string& name);
+
+    Display& m_display;
+    const ScreenFacility& m_facility;
+    Screen m_screen;
+    uint8_t m_attr = kNormal;
+    // After a character in column 80 the cursor waits there; the next character wraps.
+    bool m_wrap_pending = false;
+};
+
+}  // namespace krx

@@ -1,0 +1,65 @@
+// Keys as the programs see them: one character for an ordinary key, a zero character followed by
+// the scan code for an extended key (F1-F10 59-68, Home 71, Up 72, Left 75, Right 77, End 79,
+// Down 80, Insert 82, Delete 83). Backspace arrives as 8, Enter as 13, Esc as 27.
+#pragma once
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.hpp"
+
+namespace krx {
+
+namespace key {
+inline std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+inline std::string F(int n) { return Ext(58 + n); }
+inline const std::string kHome = Ext(71), kUp = Ext(72), kLeft = Ext(75), kRight = Ext(77), kEnd = Ext(79),
+                         kDown = Ext(80), kInsert = Ext(82), kDelete = Ext(83);
+inline const std::string kEsc = "\x1b", kEnter = "\r", kBackspace = "\b";
+// Function key number of an extended key (F1 = 1 ... F10 = 10), 0 for anything else.
+inline int FNumber(std::string_view k) {
+    if (k.size() == 2 && k[0] == '\0' && k[1] >= 59 && k[1] <= 68) return k[1] - 58;
+    return 0;
+}
+}  // namespace key
+
+class Keyboard : public EventSource {
+public:
+    // The next key, or "" when none is waiting. Never waits.
+    virtual std::string Inkey() = 0;
+    // Discards every key waiting in the buffer.
+    void Flush() {
+        while (!Inkey().empty()) {
+        }
+    }
+};
+
+// Keys typed by a test. Keys are due at a virtual time (0 unless given), so a test can type while
+// the program is busy waiting.
+class ScriptedKeyboard final : public Keyboard {
+public:
+    explicit ScriptedKeyboard(Clock& clock) : m_clock(clock) {}
+    // Every character of text is one ordinary key; use the key:: helpers for extended keys.
+    ScriptedKeyboard& Type(std::string_view text);
+    ScriptedKeyboard& Press(const std::string& k);
+    // Keys added from now on are due at this virtual time.
+    ScriptedKeyboard& At(double time) {
+        m_due = time;
+        return *this;
+    }
+    std::string Inkey() override;
+    bool Ready() override;
+    double NextReadyTime() const override;
+    size_t left() const { return m_keys.size(); }
+
+private:
+    struct Due {
+        double time;
+        std::string key;
+    };
+    Clock& m_clock;
+    std::deque<Due> m_keys;
+    double m_due = 0;
+};
+
+}  // namespace krx

@@ -1,0 +1,49 @@
+// The parallel printer ports LPT1 to LPT9 as line output. What each port leads to comes from the
+// settings: a device, a file that lines are appended to, or "|command", a print job per opening.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/settings.hpp"
+
+namespace krx {
+
+class PrinterPort {
+public:
+    virtual ~PrinterPort() = default;
+    // Writes one line and its line end. False when the printer is not ready.
+    virtual bool WriteLine(std::string_view text) = 0;
+};
+
+class Printers {
+public:
+    virtual ~Printers() = default;
+    // Opens LPTn; nullptr when the printer is not ready (no such device, cannot be opened).
+    virtual std::unique_ptr<PrinterPort> Open(int n) = 0;
+};
+
+// The printers the settings name.
+class SettingsPrinters final : public Printers {
+public:
+    explicit SettingsPrinters(const Settings& settings) : m_settings(settings) {}
+    std::unique_ptr<PrinterPort> Open(int n) override;
+
+private:
+    const Settings& m_settings;
+};
+
+// Printers for tests: every line printed on each port, and ports that are not ready.
+class RecordingPrinters final : public Printers {
+public:
+    std::unique_ptr<PrinterPort> Open(int n) override;
+    std::map<int, std::vector<std::string>> lines;
+    // Ports that refuse to open.
+    std::map<int, bool> offline;
+    // After this many more lines the port fails (a printer running out of paper); -1 = never.
+    std::map<int, int> fail_after;
+};
+
+}  // namespace krx

@@ -1,0 +1,99 @@
+#include "tests/harness/headless.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace krx::test {
+namespace {
+
+std::string MakeTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "krx-test-XXXXXX").string();
+    char* made = ::mkdtemp(tmpl.data());
+    if (!made) std::abort();
+    return made;
+}
+
+class RoutineProgram final : public Program {
+public:
+    RoutineProgram(Platform& platform, SharedState& g, const std::function<void(Program&)>& body)
+        : Program(platform, g), m_body(body) {}
+    void Run() override { m_body(*this); }
+
+private:
+    const std::function<void(Program&)>& m_body;
+};
+
+}  // namespace
+
+std::string ScreensDir() { return KRX_SOURCE_DIR "/screens"; }
+
+Headless::Headless() : dir(MakeTempDir()), facility({ScreensDir()}) {
+    settings.Set("SCREENS", ScreensDir());
+    settings.Set("LOCKDIR", dir);
+    clock.before_wait = [this] {
+        if (record_frames) frames.emplace_back(clock.Now(), con.screen());
+    };
+    // HELP.DAT lives in the working directory; tests get the real one unless they write their own.
+    std::ifstream help(ScreensDir() + "/HELP.DAT", std::ios::binary);
+    std::ostringstream text;
+    text << help.rdbuf();
+    WriteFile("HELP.DAT", text.str());
+}
+
+Headless::~Headless() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+RunResult Headless::Run(ProgramId first, const std::string& command_line) {
+    RunResult result;
+    auto make = [&](ProgramId id, Platform& p, SharedState& g) {
+        result.started.push_back(id);
+        result.last = id;
+        return MakeProgram(id, p, g);
+    };
+    try {
+        RunSystem(sys, G, first, command_line, make);
+        result.ended = true;
+    } catch (const ScriptEnded&) {
+    }
+    return result;
+}
+
+std::optional<ProgramId> Headless::RunRoutine(const std::function<void(Program&)>& body) {
+    RoutineProgram program(sys, G, body);
+    try {
+        program.Run();
+    } catch (const ProgramSwitch& s) {
+        return s.next;
+    }
+    return std::nullopt;
+}
+
+void Headless::WriteFile(const std::string& name, const std::string& contents) const {
+    std::filesystem::path p = Path(name);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << contents;
+}
+
+std::optional<std::string> Headless::ReadFile(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string DefaultsFile(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+}  // namespace krx::test

@@ -1,0 +1,67 @@
+// The system without a terminal: the screen model, keys typed by the test, the virtual clock, files
+// in a fresh temporary folder and printers that record their lines.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/programs.hpp"
+#include "platform/display.hpp"
+#include "platform/screen_facility.hpp"
+
+namespace krx::test {
+
+// The folder with the stored screens and HELP.DAT of the source tree.
+std::string ScreensDir();
+
+struct RunResult {
+    // The system ended (F9 and the like) rather than waiting for keys that never came.
+    bool ended = false;
+    // The program running when the run stopped, or that was switched to last.
+    ProgramId last = ProgramId::KRX0;
+    // Programs started, in order.
+    std::vector<ProgramId> started;
+};
+
+class Headless {
+public:
+    Headless();
+    ~Headless();
+
+    // Runs the system from the given program until it ends or waits for a key the script lacks.
+    RunResult Run(ProgramId first, const std::string& command_line = "");
+    // Runs code as if it were a program (with the shared routines), until it returns or switches.
+    // Returns the program switched to, if any.
+    std::optional<ProgramId> RunRoutine(const std::function<void(Program&)>& body);
+
+    const Screen& screen() const { return con.screen(); }
+    // Row text (CP437 codes as chars), or a slice.
+    std::string Row(int row) const { return screen().RowText(row); }
+    std::string Text(int row, int col, int len) const { return screen().Text(row, col, len); }
+    uint8_t AttrAt(int row, int col) const { return screen().At(row, col).attr; }
+
+    void WriteFile(const std::string& name, const std::string& contents) const;
+    std::optional<std::string> ReadFile(const std::string& name) const;
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    std::string dir;
+    VirtualClock clock;
+    ScriptedKeyboard keys{clock};
+    HeadlessDisplay display;
+    ScreenFacility facility;
+    Console con{display, facility};
+    Settings settings;
+    FileStore files{settings, dir};
+    RecordingPrinters printers;
+    SerialPorts* serial = nullptr;
+    Platform sys{con, keys, clock, files, printers, serial, settings, facility};
+    SharedState G;
+    // Screens captured each time the program slept: lets a test see what was shown during a pause.
+    std::vector<std::pair<double, Screen>> frames;
+    bool record_frames = false;
+};
+
+// A DEFAULT.DAT body of twelve values, CR LF ended.
+std::string DefaultsFile(const std::vector<std::string>& lines);
+
+}  // namespace krx::test

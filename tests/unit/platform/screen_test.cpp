@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "platform/console.hpp"
+
+namespace krx {
+namespace {
+
+TEST(Console, LineEndOnRow24ScrollsRowsOneTo24Only) {
+    HeadlessDisplay d;
+    ScreenFacility f({});
+    Console con(d, f);
+    con.PrintAt(1, 1, "first");
+    con.PrintAt(25, 1, "status");
+    con.Locate(24, 1);
+    con.PrintLine("last");
+    EXPECT_EQ(con.screen().Text(23, 1, 4), "last");
+    EXPECT_EQ(con.screen().Text(24, 1, 4), "    ");
+    EXPECT_EQ(con.screen().Text(25, 1, 6), "status");
+    EXPECT_NE(con.screen().Text(1, 1, 5), "first");
+}
+
+TEST(Console, EightyCharactersThenLineEndAdvanceOneRow) {
+    HeadlessDisplay d;
+    ScreenFacility f({});
+    Console con(d, f);
+    con.Locate(3, 1);
+    con.PrintLine(std::string(80, 'x'));
+    EXPECT_EQ(con.Row(), 4);
+    con.PrintAt(25, 1, std::string(80, ' '));
+    EXPECT_EQ(con.Row(), 25);
+}
+
+}  // namespace
+}  // namespace krx
