@@ -62,6 +62,8 @@ double VirtualClock::TimeOfDay() { return std::fmod(m_tod0 + m_now, 86400.0); }
 void VirtualClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake) {
     ++m_waits;
     if (before_wait) before_wait();
+    for (auto* s : wake)
+        if (s) s->Awaited();
     if (AnyReady(wake)) return;
     double next = deadline;
     for (auto* s : wake)

@@ -22,6 +22,8 @@ public:
     virtual int PollFd() const { return -1; }
     // Virtual back ends: the clock time at which input will be waiting, kForever when none is due.
     virtual double NextReadyTime() const { return kForever; }
+    // The program is about to sleep until this source has input (virtual clock only).
+    virtual void Awaited() {}
 };
 
 class Clock {

@@ -24,10 +24,10 @@ void Console::LineEnd() {
     m_wrap_pending = false;
     auto& cur = m_screen.cursor;
     cur.col = 1;
-    if (cur.row < kRows - 1)
-        ++cur.row;
-    else if (cur.row == kRows - 1)
+    if (m_scrolling && cur.row == kRows - 1)
         m_screen.ScrollUp(1, kRows - 1, m_attr);
+    else if (cur.row < kRows)
+        ++cur.row;
 }
 
 void Console::Put(char c) {

@@ -1,7 +1,7 @@
 // The PC text screen as the programs write to it: the current colours, positioned output with and
 // without a line end, the cursor, sounds, and the screen facility that paints a stored screen when
-// its tag is written. Output with a line end on row 24 scrolls rows 1 to 24; row 25, the status
-// line, never scrolls.
+// its tag is written. Where output is to scroll (printed output shown on the screen, the terminal
+// mode), a line end on row 24 scrolls rows 1 to 24; row 25, the status line, never scrolls.
 #pragma once
 #include <string>
 #include <string_view>
@@ -28,6 +28,8 @@ public:
     void Locate(int row, int col);
     void ShowCursor(bool shown) { m_screen.cursor.shown = shown; }
     void BlockCursor(bool block) { m_screen.cursor.block = block; }
+    // Off (the default): a line end moves to the next row, at most to row 25, and nothing scrolls.
+    void Scrolling(bool on) { m_scrolling = on; }
     int Row() const { return m_screen.cursor.row; }
     int Col() const { return m_screen.cursor.col; }
 
@@ -59,6 +61,7 @@ private:
     uint8_t m_attr = kNormal;
     // After a character in column 80 the cursor waits there; the next character wraps.
     bool m_wrap_pending = false;
+    bool m_scrolling = false;
 };
 
 }  // namespace krx

@@ -12,14 +12,24 @@ ScriptedKeyboard& ScriptedKeyboard::Press(const std::string& k) {
     return *this;
 }
 
-bool ScriptedKeyboard::Ready() { return !m_keys.empty() && m_keys.front().time <= m_clock.Now(); }
+bool ScriptedKeyboard::Ready() {
+    return !m_keys.empty() && m_keys.front().time != kOnPrompt && m_keys.front().time <= m_clock.Now();
+}
 
-double ScriptedKeyboard::NextReadyTime() const { return m_keys.empty() ? kForever : m_keys.front().time; }
+double ScriptedKeyboard::NextReadyTime() const {
+    if (m_keys.empty() || m_keys.front().time == kOnPrompt) return kForever;
+    return m_keys.front().time;
+}
+
+void ScriptedKeyboard::Awaited() {
+    if (!m_keys.empty() && m_keys.front().time == kOnPrompt) m_keys.front().time = m_clock.Now();
+}
 
 std::string ScriptedKeyboard::Inkey() {
     if (!Ready()) return "";
     std::string k = m_keys.front().key;
     m_keys.pop_front();
+    if (on_key) on_key(k);
     return k;
 }
 

@@ -3,6 +3,7 @@
 // Down 80, Insert 82, Delete 83). Backspace arrives as 8, Enter as 13, Esc as 27.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,9 @@ public:
     }
 };
 
-// Keys typed by a test. Keys are due at a virtual time (0 unless given), so a test can type while
-// the program is busy waiting.
+// Keys typed by a test. By default each key is typed when the program next sleeps waiting for a
+// key, as an operator types after seeing the prompt, so discarding type-ahead does not eat it. Keys
+// given a virtual time with At() are typed at that time, whatever the program is doing then.
 class ScriptedKeyboard final : public Keyboard {
 public:
     explicit ScriptedKeyboard(Clock& clock) : m_clock(clock) {}
@@ -47,19 +49,28 @@ public:
         m_due = time;
         return *this;
     }
+    // Keys added from now on are typed when the program waits for a key (the default).
+    ScriptedKeyboard& OnPrompt() {
+        m_due = kOnPrompt;
+        return *this;
+    }
     std::string Inkey() override;
     bool Ready() override;
     double NextReadyTime() const override;
+    void Awaited() override;
     size_t left() const { return m_keys.size(); }
+    // Called with each key as the program reads it (lets tests see the screen at each prompt).
+    std::function<void(const std::string&)> on_key;
 
 private:
     struct Due {
         double time;
         std::string key;
     };
+    static constexpr double kOnPrompt = -1;
     Clock& m_clock;
     std::deque<Due> m_keys;
-    double m_due = 0;
+    double m_due = kOnPrompt;
 };
 
 }  // namespace krx

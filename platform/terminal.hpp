@@ -1,8 +1,20 @@
 // The user's terminal as the PC screen and keyboard: draws the screen model (CP437 shown as
-// Unicode, the reverse pair as reverse video), rings the bell for beeps and tones, and turns the
-// terminal's keys into the PC's key codes. The terminal is restored on every way out.
+// Unicode, a cell with a light background as reverse video), rings the bell for beeps and tones,
+// and turns the terminal's keys into the PC's key codes. The terminal is restored on every way out:
+// at the end, and on an interrupt, termination, hang-up or crash signal (see terminal_guard.hpp).
+//
+// Keys: the terminal runs in raw mode without flow control, so CTRL-C, CTRL-S and CTRL-Q arrive as
+// the keys 3, 19 and 17 (the bureau line needs them in terminal mode); an interrupt then only comes
+// from outside (kill). Backspace (127, 8) arrives as 8, Enter as 13, Esc at once (25 ms escape delay).
+//
+// Size: the screen needs at least 80 columns and 25 rows. In a smaller window the terminal shows a
+// plain request to enlarge it instead of the screen, and keys typed meanwhile are dropped (the
+// operator cannot see what they would act on), except CTRL-C, which ends the program the way an
+// interrupt does, for a window that cannot be enlarged. Once the window is large enough the whole
+// screen is drawn again.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/display.hpp"
 #include "platform/keyboard.hpp"
@@ -11,12 +23,14 @@ namespace krx {
 
 class Terminal : public Display, public Keyboard {
 public:
-    // Takes over the terminal on standard input and output.
-    static std::unique_ptr<Terminal> Open();
+    // Takes over the terminal on standard input and output. On failure (not a terminal, unknown
+    // terminal type) returns null and says why in *why.
+    static std::unique_ptr<Terminal> Open(std::string* why = nullptr);
     ~Terminal() override = default;
 };
 
-// Gives the terminal back as it was (safe to call more than once and from a signal handler's path).
+// Gives the terminal back as it was (safe to call more than once; an open Terminal calls it when
+// it is destroyed).
 void RestoreTerminal();
 
 }  // namespace krx

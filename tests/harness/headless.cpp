@@ -38,6 +38,9 @@ Headless::Headless() : dir(MakeTempDir()), facility({ScreensDir()}) {
     clock.before_wait = [this] {
         if (record_frames) frames.emplace_back(clock.Now(), con.screen());
     };
+    keys.on_key = [this](const std::string&) {
+        if (record_frames) prompts.push_back(con.screen());
+    };
     // HELP.DAT lives in the working directory; tests get the real one unless they write their own.
     std::ifstream help(ScreensDir() + "/HELP.DAT", std::ios::binary);
     std::ostringstream text;
@@ -55,6 +58,7 @@ RunResult Headless::Run(ProgramId first, const std::string& command_line) {
     auto make = [&](ProgramId id, Platform& p, SharedState& g) {
         result.started.push_back(id);
         result.last = id;
+        if (record_frames) frames.emplace_back(clock.Now(), con.screen());
         return MakeProgram(id, p, g);
     };
     try {

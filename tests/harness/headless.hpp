@@ -56,8 +56,10 @@ public:
     SerialPorts* serial = nullptr;
     Platform sys{con, keys, clock, files, printers, serial, settings, facility};
     SharedState G;
-    // Screens captured each time the program slept: lets a test see what was shown during a pause.
+    // With record_frames: the screen each time the program slept or switched (what was shown during a
+    // pause or before a switch), and each time it read a key (what the operator saw at a prompt).
     std::vector<std::pair<double, Screen>> frames;
+    std::vector<Screen> prompts;
     bool record_frames = false;
 };
 

@@ -5,10 +5,15 @@
 namespace krx {
 namespace {
 
-TEST(Console, LineEndOnRow24ScrollsRowsOneTo24Only) {
+TEST(Console, LineEndOnRow24ScrollsRowsOneTo24OnlyWhereOutputScrolls) {
     HeadlessDisplay d;
     ScreenFacility f({});
     Console con(d, f);
+    con.Locate(24, 1);
+    con.PrintLine("fixed");
+    EXPECT_EQ(con.Row(), 25);
+    EXPECT_EQ(con.screen().Text(24, 1, 5), "fixed");
+    con.Scrolling(true);
     con.PrintAt(1, 1, "first");
     con.PrintAt(25, 1, "status");
     con.Locate(24, 1);

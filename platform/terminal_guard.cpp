@@ -1,0 +1,133 @@
+#include "platform/terminal_guard.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace krx {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr size_t kSignalCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
+
+struct GuardState {
+    volatile sig_atomic_t active = 0;
+    volatile sig_atomic_t armed = 0;
+    termios original{};
+    char restore[256] = {};
+    size_t restore_len = 0;
+    struct sigaction previous[kSignalCount] = {};
+    bool caught[kSignalCount] = {};
+    struct sigaction previous_winch = {};
+    int wake_read = -1;
+    int wake_write = -1;
+};
+
+GuardState g_guard;
+
+void WriteAll(int fd, const char* data, size_t len) {
+    while (len > 0) {
+        ssize_t n = ::write(fd, data, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+}
+
+int SignalIndex(int sig) {
+    for (size_t i = 0; i < kSignalCount; ++i)
+        if (kEndingSignals[i] == sig) return static_cast<int>(i);
+    return -1;
+}
+
+void OnEndingSignal(int sig) {
+    int saved_errno = errno;
+    EmergencyRestoreTerminal();
+    // Let the signal take the course it had before we caught it. It is blocked while this handler
+    // runs, so it takes effect as soon as the handler returns; a fault re-faults at the same place.
+    int i = SignalIndex(sig);
+    if (i >= 0) ::sigaction(sig, &g_guard.previous[i], nullptr);
+    ::raise(sig);
+    errno = saved_errno;
+}
+
+void OnWindowChange(int) {
+    int saved_errno = errno;
+    if (g_guard.wake_write >= 0) {
+        char byte = 'w';
+        [[maybe_unused]] ssize_t n = ::write(g_guard.wake_write, &byte, 1);  // a full pipe already wakes
+    }
+    errno = saved_errno;
+}
+
+}  // namespace
+
+void ArmTerminalGuard(const termios& original) {
+    if (g_guard.armed) return;
+    g_guard.original = original;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        g_guard.wake_read = fds[0];
+        g_guard.wake_write = fds[1];
+    }
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = OnEndingSignal;
+    for (size_t i = 0; i < kSignalCount; ++i) {
+        int sig = kEndingSignals[i];
+        ::sigaction(sig, nullptr, &g_guard.previous[i]);
+        if (g_guard.previous[i].sa_handler == SIG_IGN) continue;
+        g_guard.caught[i] = ::sigaction(sig, &sa, nullptr) == 0;
+    }
+    struct sigaction winch {};
+    sigemptyset(&winch.sa_mask);
+    winch.sa_handler = OnWindowChange;
+    winch.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &winch, &g_guard.previous_winch);
+    g_guard.armed = 1;
+}
+
+void SetTerminalRestoreBytes(std::string_view bytes) {
+    size_t n = bytes.size() < sizeof(g_guard.restore) ? bytes.size() : sizeof(g_guard.restore) - 1;
+    std::memcpy(g_guard.restore, bytes.data(), n);
+    g_guard.restore_len = n;
+}
+
+void SetTerminalGuardActive(bool active) { g_guard.active = active ? 1 : 0; }
+
+void DisarmTerminalGuard() {
+    if (!g_guard.armed) return;
+    g_guard.active = 0;
+    for (size_t i = 0; i < kSignalCount; ++i)
+        if (g_guard.caught[i]) ::sigaction(kEndingSignals[i], &g_guard.previous[i], nullptr);
+    ::sigaction(SIGWINCH, &g_guard.previous_winch, nullptr);
+    for (bool& c : g_guard.caught) c = false;
+    int r = g_guard.wake_read, w = g_guard.wake_write;
+    g_guard.wake_read = g_guard.wake_write = -1;
+    if (r >= 0) ::close(r);
+    if (w >= 0) ::close(w);
+    g_guard.armed = 0;
+}
+
+void EmergencyRestoreTerminal() {
+    if (!g_guard.active) return;
+    g_guard.active = 0;
+    WriteAll(STDOUT_FILENO, g_guard.restore, g_guard.restore_len);
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_guard.original);
+}
+
+int WindowChangeFd() { return g_guard.wake_read; }
+
+bool TakeWindowChange() {
+    if (g_guard.wake_read < 0) return false;
+    bool changed = false;
+    char buf[64];
+    while (::read(g_guard.wake_read, buf, sizeof buf) > 0) changed = true;
+    return changed;
+}
+
+}  // namespace krx
