@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "app/programs.hpp"
@@ -20,12 +21,13 @@ int main(int argc, char** argv) {
     settings.LoadFile("krx.conf");
     settings.LoadEnvironment();
 
-    auto terminal = Terminal::Open();
+    std::string why;
+    auto terminal = Terminal::Open(&why);
     if (!terminal) {
-        std::fprintf(stderr, "%s: this program needs a terminal of at least 80 columns and 25 rows\n", argv[0]);
+        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
         return 1;
     }
-    ScreenFacility facility({settings.Get("SCREENS"), "screens"});
+    ScreenFacility facility({settings.Get("SCREENS"), "screens", settings.Get("SHARE") + "/screens"});
     Console con(*terminal, facility);
     RealClock clock;
     clock.before_wait = [&] { con.Present(); };
@@ -33,7 +35,13 @@ int main(int argc, char** argv) {
     SettingsPrinters printers(settings);
     Platform sys{con, *terminal, clock, files, printers, nullptr, settings, facility};
     SharedState G;
-    RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);
+    try {
+        RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);
+    } catch (const std::exception& e) {
+        terminal.reset();  // the terminal first, so the message is readable
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
     terminal.reset();
     return 0;
 }

@@ -12,6 +12,7 @@ void Program::ShowHelp() {
     con.Cls();
     ShowFrame("HELP SCREEN", 10);
     auto lines = sys.files.ReadLines("HELP.DAT");
+    if (!lines) lines = sys.files.ReadLines(sys.settings.Get("SHARE") + "/HELP.DAT");  // the installed text
     if (!lines) {
         con.Normal();
         con.PrintAt(25, 1, kBlankLine);

@@ -21,7 +21,7 @@ std::string Upper(std::string s) {
 }
 
 const char* const kKeys[] = {"COM1", "COM2", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8",
-                             "LPT9", "A",    "B",    "C",    "D",    "E",    "SCREENS", "LOCKDIR"};
+                             "LPT9", "A",    "B",    "C",    "D",    "E",    "SCREENS", "LOCKDIR", "SHARE"};
 
 }  // namespace
 
@@ -31,6 +31,7 @@ Settings::Settings() {
     for (int n = 1; n <= 9; ++n) m_values["LPT" + std::to_string(n)] = "LPT" + std::to_string(n) + ".TXT";
     m_values["SCREENS"] = "screens";
     m_values["LOCKDIR"] = "/var/lock";
+    m_values["SHARE"] = KRX_DATADIR;
 }
 
 bool Settings::LoadFile(const std::string& path) {

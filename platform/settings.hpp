@@ -8,6 +8,8 @@
 //   A ... E         folder that stands for the drive letter in request file names (B:CLIENT.DAT)
 //   SCREENS         folder of the stored screens (*.SCR)
 //   LOCKDIR         folder for serial port lock files
+//   SHARE           folder of the installed screens and default HELP.DAT, used where the working
+//                   directory has none
 #pragma once
 #include <map>
 #include <string>

@@ -35,6 +35,7 @@ std::string ScreensDir() { return KRX_SOURCE_DIR "/screens"; }
 Headless::Headless() : dir(MakeTempDir()), facility({ScreensDir()}) {
     settings.Set("SCREENS", ScreensDir());
     settings.Set("LOCKDIR", dir);
+    settings.Set("SHARE", dir + "/no-installed-files");
     clock.before_wait = [this] {
         if (record_frames) frames.emplace_back(clock.Now(), con.screen());
     };
