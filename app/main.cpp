@@ -8,9 +8,11 @@
 #include "app/programs.hpp"
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
+#include "platform/serial.hpp"
 #include "platform/screen_facility.hpp"
 #include "platform/settings.hpp"
 #include "platform/terminal.hpp"
+#include "sim/sim_port.hpp"
 
 int main(int argc, char** argv) {
     using namespace krx;
@@ -20,6 +22,14 @@ int main(int argc, char** argv) {
     Settings settings;
     settings.LoadFile("krx.conf");
     settings.LoadEnvironment();
+
+    // COMn = sim puts the built-in modem and bureau on that port; the SIM setting holds its options.
+    sim::Config sim_config;
+    std::string sim_error = sim::ParseOptionText(settings.Get("SIM"), sim_config);
+    if (!sim_error.empty()) {
+        std::fprintf(stderr, "%s: the SIM setting: %s\n", argv[0], sim_error.c_str());
+        return 1;
+    }
 
     std::string why;
     auto terminal = Terminal::Open(&why);
@@ -33,7 +43,10 @@ int main(int argc, char** argv) {
     clock.before_wait = [&] { con.Present(); };
     FileStore files(settings);
     SettingsPrinters printers(settings);
-    Platform sys{con, *terminal, clock, files, printers, nullptr, settings, facility};
+    SettingsSerialPorts serial(settings, clock);
+    sim::SimBackEnd simulator(clock, sim_config);
+    simulator.AddTo(serial);
+    Platform sys{con, *terminal, clock, files, printers, &serial, settings, facility};
     SharedState G;
     try {
         RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);

@@ -2,6 +2,11 @@
 
 #include <cctype>
 
+#include "access/access_program.hpp"
+#include "defaults/defaults_editor.hpp"
+#include "entry/credit/credit_entry.hpp"
+#include "entry/decode/decode_entry.hpp"
+#include "entry/socsec/socsec_entry.hpp"
 #include "menu/main_menu.hpp"
 
 namespace krx {
@@ -9,11 +14,11 @@ namespace krx {
 std::unique_ptr<Program> MakeProgram(ProgramId id, Platform& sys, SharedState& G) {
     switch (id) {
         case ProgramId::KRX0: return std::make_unique<MainMenu>(sys, G);
-        case ProgramId::KRX1: return std::make_unique<NotAvailableProgram>(sys, G, "Credit Inquiry Entry");
-        case ProgramId::KRX2: return std::make_unique<NotAvailableProgram>(sys, G, "Subscriber Decode Entry");
-        case ProgramId::KRX3: return std::make_unique<NotAvailableProgram>(sys, G, "Social Security (DTEC) Entry");
-        case ProgramId::KRX4: return std::make_unique<NotAvailableProgram>(sys, G, "Bureau Access");
-        case ProgramId::KRX5: return std::make_unique<NotAvailableProgram>(sys, G, "Defaults Editor");
+        case ProgramId::KRX1: return std::make_unique<CreditEntry>(sys, G);
+        case ProgramId::KRX2: return std::make_unique<DecodeEntry>(sys, G);
+        case ProgramId::KRX3: return std::make_unique<SocsecEntry>(sys, G);
+        case ProgramId::KRX4: return std::make_unique<AccessProgram>(sys, G);
+        case ProgramId::KRX5: return std::make_unique<DefaultsEditor>(sys, G);
         case ProgramId::End: break;
     }
     return std::make_unique<MainMenu>(sys, G);

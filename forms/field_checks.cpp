@@ -40,7 +40,9 @@ CharCheck NumericRule(const FieldDef& f, const std::string& value, int pos, char
 
 CharCheck DigitOrBlankRule(char c) { return IsDigit(c) || c == ' ' ? Accept(c) : Refuse(c, kDigitOrBlank); }
 
-std::string Slice(const std::string& s, size_t from, size_t n) { return from >= s.size() ? "" : s.substr(from, n); }
+std::string Slice(const std::string& s, size_t from, size_t n) {
+    return from >= s.size() ? "" : s.substr(from, n);
+}
 
 // A date bound YYMMDD written as MM/DD/YY; years 00 to 09 keep their leading zero.
 std::string BoundText(float bound) {
@@ -71,8 +73,10 @@ std::string CheckDate(const FieldDef& f, const std::string& value) {
 
 CharCheck CheckCharacter(const FieldDef& f, const std::string& value, int pos, char c) {
     switch (f.Type) {
-        case 'N': return NumericRule(f, value, pos, c);
-        case 'D': return DigitOrBlankRule(c);
+        case 'N':
+            return NumericRule(f, value, pos, c);
+        case 'D':
+            return DigitOrBlankRule(c);
         case 'M':
             if (c == 'M' || c == 'm') return Accept('M');
             if (c == 'F' || c == 'f') return Accept('F');
@@ -81,16 +85,24 @@ CharCheck CheckCharacter(const FieldDef& f, const std::string& value, int pos, c
             if (c == 'Y' || c == 'y') return Accept('Y');
             if (c == 'N' || c == 'n') return Accept('N');
             return Refuse(c, kYesNo);
-        default: break;
+        default:
+            break;
     }
     switch (char picture = PictureAt(f, pos)) {
-        case 'U': return Accept(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-        case 'L': return Accept(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-        case 'X': return Accept(c);
-        case '#': return NumericRule(f, value, pos, c);
-        case '8': return IsDigit(c) ? Accept(c) : Refuse(c, kNotNumeric);
-        case '9': return DigitOrBlankRule(c);
-        default: return {CharCheck::Outcome::BrokenPicture, picture, {}};
+        case 'U':
+            return Accept(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+        case 'L':
+            return Accept(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+        case 'X':
+            return Accept(c);
+        case '#':
+            return NumericRule(f, value, pos, c);
+        case '8':
+            return IsDigit(c) ? Accept(c) : Refuse(c, kNotNumeric);
+        case '9':
+            return DigitOrBlankRule(c);
+        default:
+            return {CharCheck::Outcome::BrokenPicture, picture, {}};
     }
 }
 

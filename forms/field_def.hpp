@@ -19,10 +19,10 @@ inline constexpr int kMaxFormFields = 51;
 inline constexpr std::string_view kPlaceholders = "ULX#89";
 
 struct FieldDef {
-    int Column = 0;   // screen column (1-80) of the first character
-    int Row = 0;      // screen row (1-25)
-    int Length = 0;   // character positions
-    char Type = 0;    // 'C' character, 'N' numeric, 'D' date (MM/DD/YY), 'M' sex, 'Y' yes/no
+    int Column = 0;       // screen column (1-80) of the first character
+    int Row = 0;          // screen row (1-25)
+    int Length = 0;       // character positions
+    char Type = 0;        // 'C' character, 'N' numeric, 'D' date (MM/DD/YY), 'M' sex, 'Y' yes/no
     std::string Picture;  // one character per position
     float Minimum = 0;    // N: lowest value; D: earliest date as YYMMDD
     float Maximum = 0;    // N: highest value; D: latest date as YYMMDD

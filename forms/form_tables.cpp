@@ -22,6 +22,7 @@ FormVariant Variant(bool escape_hint, bool blank_status_row, bool honour_start_f
     return v;
 }
 
+// clang-format off
 ProgramForm MakeCredit() {
     ProgramForm p;
     p.form.screen_tag = "1~X:S=CLIENT/";
@@ -113,6 +114,8 @@ ProgramForm MakeDefaults() {
     p.blank_values.assign(12, "");
     return p;
 }
+
+// clang-format on
 
 }  // namespace
 

@@ -47,6 +47,7 @@ std::string RestoreBytes() {
     return bytes + Cap("sgr0") + Cap("cnorm") + Cap("rmkx") + Cap("rmcup");
 }
 
+// Light grey and the bright colours but dark grey: shown as the background of the reverse pair.
 bool LightBackground(int bg) { return bg == 7 || bg >= 9; }
 
 void PutCell(int row, int col, const Cell& cell) {

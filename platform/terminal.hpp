@@ -30,7 +30,7 @@ public:
 };
 
 // Gives the terminal back as it was (safe to call more than once; an open Terminal calls it when
-// it is destroyed).
+// it is destroyed, and must not be used after it).
 void RestoreTerminal();
 
 }  // namespace krx

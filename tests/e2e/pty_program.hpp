@@ -1,7 +1,7 @@
 // End-to-end harness: runs a real program in a pseudo-terminal and reads what it draws through a
 // terminal emulator (libvterm), as an operator at an xterm would see it.
 //
-//   krx::e2e::PtyProgram p({.program = krx::e2e::KrxProgram(0), .args = {"CREDIT"}, .dir = work.path()});
+//   krx::e2e::PtyProgram p(Launch(krx::e2e::KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
 //   ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
 //   p.Type("x");                      // ordinary keys, UTF-8
 //   p.F(1);                           // F1 as the terminal encodes it
@@ -33,7 +33,32 @@ namespace krx::e2e {
 // Seconds a wait allows unless told otherwise (generous: sanitizer builds start slowly).
 inline constexpr double kWait = 10.0;
 
+// What to start, built up in one expression:
+//   Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()).Size(20, 60).Env("KRX_COM1", "sim")
 struct Launch {
+    explicit Launch(std::string program_path) : program(std::move(program_path)) {}
+    Launch& Args(std::vector<std::string> a) {
+        args = std::move(a);
+        return *this;
+    }
+    Launch& In(std::string working_dir) {
+        dir = std::move(working_dir);
+        return *this;
+    }
+    Launch& Size(int window_rows, int window_cols) {
+        rows = window_rows;
+        cols = window_cols;
+        return *this;
+    }
+    Launch& Env(std::string name, std::string value) {
+        env.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+    Launch& Argv0(std::string name) {
+        argv0 = std::move(name);
+        return *this;
+    }
+
     std::string program;            // path of the executable
     std::vector<std::string> args;  // arguments after the program name
     std::string dir = ".";          // working directory
@@ -46,7 +71,7 @@ struct Launch {
 struct ExitStatus {
     bool exited = false;  // ended by itself: code is valid
     int code = -1;
-    int signal = 0;       // ended by this signal
+    int signal = 0;  // ended by this signal
     bool Success() const { return exited && code == 0; }
     std::string Describe() const;  // "exit status 0", "killed by signal 15 (Terminated)"
 };
@@ -86,6 +111,9 @@ public:
     bool WaitFor(const std::function<bool()>& done, double timeout = kWait);
     bool WaitForText(int row, int col, std::string_view utf8, double timeout = kWait);
     bool WaitForTextAnywhere(std::string_view utf8, double timeout = kWait);
+    // Until the cursor is shown at this position. A frame may arrive in several pieces: wait for
+    // the last thing you check, then read the rest.
+    bool WaitForCursor(int row, int col, double timeout = kWait);
     // Until no output has come for `quiet` seconds (for measuring what a key costs).
     bool WaitForQuiet(double quiet, double timeout = kWait);
     // Reads whatever output is there, without waiting.
@@ -142,6 +170,9 @@ private:
     int m_bells = 0;
     std::string* m_capture = nullptr;
 };
+
+// UTF-8 text as code points.
+std::u32string DecodeUtf8(std::string_view utf8);
 
 // The executable of the system under the name krx<n> (krx0 ... krx5), in the build's bin folder.
 std::string KrxProgram(int n);

@@ -80,6 +80,21 @@ std::optional<ProgramId> Headless::RunRoutine(const std::function<void(Program&)
     return std::nullopt;
 }
 
+SettingsSerialPorts& Headless::UseSerialPorts() {
+    if (!serial_ports) serial_ports = std::make_unique<SettingsSerialPorts>(settings, clock);
+    serial = serial_ports.get();
+    sys.serial = serial;
+    return *serial_ports;
+}
+
+sim::Simulator& Headless::UseSimulator(const sim::Config& config, int port) {
+    SettingsSerialPorts& ports = UseSerialPorts();
+    sim_back_end = std::make_unique<sim::SimBackEnd>(clock, config);
+    sim_back_end->AddTo(ports);
+    settings.Set("COM" + std::to_string(port), "sim");
+    return sim_back_end->simulator(port);
+}
+
 void Headless::WriteFile(const std::string& name, const std::string& contents) const {
     std::filesystem::path p = Path(name);
     std::filesystem::create_directories(p.parent_path());

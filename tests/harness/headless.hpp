@@ -8,6 +8,8 @@
 #include "app/programs.hpp"
 #include "platform/display.hpp"
 #include "platform/screen_facility.hpp"
+#include "platform/serial.hpp"
+#include "sim/sim_port.hpp"
 
 namespace krx::test {
 
@@ -40,6 +42,24 @@ public:
     std::string Text(int row, int col, int len) const { return screen().Text(row, col, len); }
     uint8_t AttrAt(int row, int col) const { return screen().At(row, col).attr; }
 
+    // Runs code on a program object the test made itself (to call one program's own routines),
+    // until it returns or switches. Returns the program switched to, if any.
+    template <class P>
+    std::optional<ProgramId> RunOn(P& program, const std::function<void(P&)>& body) {
+        try {
+            body(program);
+        } catch (const ProgramSwitch& s) {
+            return s.next;
+        }
+        return std::nullopt;
+    }
+
+    // Puts the modem-and-bureau simulator on COMn (the setting COMn = sim) on the virtual clock and
+    // returns it, to script it and to read its transcript. The same simulator serves every opening.
+    sim::Simulator& UseSimulator(const sim::Config& config = {}, int port = 1);
+    // The serial ports as the settings name them, without a simulator (device paths).
+    SettingsSerialPorts& UseSerialPorts();
+
     void WriteFile(const std::string& name, const std::string& contents) const;
     std::optional<std::string> ReadFile(const std::string& name) const;
     std::string Path(const std::string& name) const { return dir + "/" + name; }
@@ -61,6 +81,8 @@ public:
     std::vector<std::pair<double, Screen>> frames;
     std::vector<Screen> prompts;
     bool record_frames = false;
+    std::unique_ptr<SettingsSerialPorts> serial_ports;
+    std::unique_ptr<sim::SimBackEnd> sim_back_end;
 };
 
 // A DEFAULT.DAT body of twelve values, CR LF ended.

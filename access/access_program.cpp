@@ -1,0 +1,168 @@
+// KRX4's start-up, the access form and the order of the steps of a call.
+#include "access/access_program.hpp"
+
+#include "commons/defaults_file.hpp"
+
+namespace krx {
+namespace {
+
+struct AccessKind {
+    const char* access;
+    const char* title;
+    int screen;
+    int fields;
+};
+
+const AccessKind kKinds[] = {
+    {"CREDIT", "Access Credit Report", 4, 5},
+    {"DECODE", "Access Decode Report", 5, 5},
+    {"SOCSEC", "Access Social Security Report", 6, 5},
+    {"ALL", "Access All Data", 7, 5},
+    {"KSR", "Direct Terminal Access (KSR)", 8, 7},
+};
+
+}  // namespace
+
+AccessProgram::~AccessProgram() {
+    Wipe(ANSWER[4]);
+    ClosePort();
+}
+
+void AccessProgram::Run() {
+    int fields = StartUp();
+    CheckKeys();
+    LoadRequests();
+    AccessForm(fields);
+    KeyLegend();
+    TheCall();
+}
+
+std::string AccessProgram::InputLine(const std::string& prompt) {
+    con.Print(prompt);
+    con.ShowCursor(true);
+    std::string line;
+    for (;;) {
+        std::string k = WaitKey();
+        if (k == key::kEnter) break;
+        if ((k == key::kBackspace || k == "\x7f") && !line.empty()) {
+            line.pop_back();
+            con.Locate(con.Row(), con.Col() - 1);
+            con.Print(" ");
+            con.Locate(con.Row(), con.Col() - 1);
+        } else if (k.size() == 1 && static_cast<unsigned char>(k[0]) >= 32 && line.size() < 70) {
+            line += k;
+            con.Print(k);
+        }
+    }
+    con.PrintLine();
+    con.ShowCursor(false);
+    return line;
+}
+
+int AccessProgram::StartUp() {
+    static_cast<AccessState&>(*this) = AccessState{};
+    for (size_t i = 1; i <= 250; ++i) G.TRACE[i].clear();
+
+    if (!G.DEFAULTSLOADED) {
+        // Started directly, not from the menu: ask what the menu would have set.
+        std::string debug = InputLine("DEBUG (Y/N):");
+        G.DEBUG = std::string("Yy").find(debug) != std::string::npos ? kYes : 0;
+        LoadDefaults(G, sys.files);  // a missing or short file leaves DEFAULTSLOADED clear
+        G.CLIENTFILE = "CLIENT.DAT";
+        G.DECODEFILE = "DECODE.DAT";
+        G.SOCSECFILE = "SOCSEC.DAT";
+        G.ACCESS = InputLine("ACCESS:");
+    }
+    CTRLNAME = BuildCtrlNames();
+
+    const AccessKind* kind = nullptr;
+    for (const auto& k : kKinds)
+        if (G.ACCESS == k.access) kind = &k;
+    if (!kind) {
+        ShowMessage("FATAL ERROR: G.ACCESS$=" + G.ACCESS + " WHICH IS NOT EXPECTED");
+        OneMoment();
+        SwitchTo(ProgramId::KRX0);
+    }
+    int screen = kind->screen;
+    if (G.ACCESS == "SOCSEC" && G.MODE == "DTEC") screen = 2;
+    StartField = 4;
+    ShowFrame(kind->title, screen);
+
+    if (!G.DEFAULTSLOADED) {
+        con.PrintAt(12, 20, "No communications defaults have been loaded.");
+        con.Beep();
+        con.PrintAt(13, 20, "      Please create or load defaults");
+        con.PrintAt(14, 20, "          (Any key to continue)");
+        WaitKey();
+        OneMoment();
+        SwitchTo(ProgramId::KRX0);
+    }
+    return kind->fields;
+}
+
+void AccessProgram::AccessForm(int fields) {
+    InputTexts labels{}, values{};
+    InputWidths widths{};
+    InputFlags secret{};
+    const char* names[] = {"",
+                           "Member Number",
+                           "Access Type",
+                           "KRX Phone Number",
+                           "Security Code",
+                           "Operator Initials",
+                           "Use computer to log in (Y/N)",
+                           "Auto CTRL-S on Enter key"};
+    const float sizes[] = {0, 15, 1, 20, 4, 6, 1, 1};
+    for (int i = 1; i <= 7; ++i) {
+        labels[i] = names[i];
+        widths[i] = sizes[i];
+    }
+    values[1] = G.MEMBER;
+    values[2] = G.ACCESSTYPE;
+    values[3] = G.PHONE;
+    values[6] = "Y";
+    values[7] = "N";
+    secret[4] = true;  // shown as asterisks, never stored
+    FieldInput(fields, labels, widths, values, ANSWER, &secret);
+    Wipe(values[4]);
+    for (int i = 1; i <= fields; ++i) Trim(ANSWER[i]);
+}
+
+void AccessProgram::KeyLegend() {
+    con.Normal();
+    con.PrintAt(24, 1, std::string(79, ' '));
+    con.PrintAt(24, 1, "F9");
+    con.PrintAt(24, 72, "F10");
+    con.Reverse();
+    con.PrintAt(24, 3, "QUIT");
+    con.PrintAt(24, 75, "MENU");
+    con.Normal();
+    con.Locate(4, 1);
+}
+
+void AccessProgram::TheCall() {
+    OpenPrinterOutput();
+    OpenSerialPort();
+    try {
+        if (G.AUTODIAL != "Y") {
+            WaitForCarrier();
+        } else {
+            if (G.ACCESS == "KSR" && (ANSWER[6] == "n" || ANSWER[6] == "N")) {
+                ShowMessage("You are connected to your modem");
+                TerminalMode();
+            }
+            ModemCheck();
+            Dial();
+        }
+        LoginDialogue();
+        if (G.ACCESS == "KSR" || G.PRINTER == "0") PROGRESSROW = 25;
+        TARGET = "";
+        TIMELIMIT = 1;
+        READCOM();  // what the bureau sends after its acceptance, discarded
+        DoWork();
+    } catch (const LineFailure& failure) {
+        HandleFailure(failure);
+    }
+}
+
+}  // namespace krx

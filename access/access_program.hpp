@@ -1,0 +1,113 @@
+// KRX4, the access program: one call to the credit bureau per run. Start-up and the access form,
+// then the call: printer output, serial port, modem check and dialling (or waiting while the operator
+// dials), log-in, the work of the access kind, hang-up, back to the main menu.
+//
+// The steps share the program state (AccessState). Everything goes out on the line through SEND
+// and comes back through READCOM; both write the communication trace G.TRACE. A failed port or
+// printer operation throws LineFailure, which the failure handler of the phase in force answers
+// (HandleFailure). The port and the printer output close on every way out of the program.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "access/access_state.hpp"
+#include "access/printer_output.hpp"
+#include "commons/program.hpp"
+#include "platform/serial.hpp"
+
+namespace krx {
+
+// Characters of a text that SEND shows as asterisks in the trace (the security code of the log-in).
+struct Mask {
+    size_t from = 0;
+    size_t length = 0;
+};
+
+class AccessProgram : public Program, public AccessState {
+public:
+    AccessProgram(Platform& platform, SharedState& g) : Program(platform, g) {}
+    ~AccessProgram() override;
+
+    void Run() override;
+
+    // --- start-up and the access form ------------------------------------------------------------
+    // Start values, trace emptied, stand-alone prompts, display table, the kind's frame; returns the
+    // number of access form fields (5 or 7).
+    int StartUp();
+    // A line typed at the cursor, ended by Enter (the stand-alone prompts).
+    std::string InputLine(const std::string& prompt);
+    void AccessForm(int fields);
+    void KeyLegend();
+    // The call, from opening the printer output to the end of the work.
+    void TheCall();
+
+    // --- trace and progress ----------------------------------------------------------------------
+    void AddTrace(const std::string& text);
+    void ShowProgress(const std::string& text);
+
+    // --- the line ---------------------------------------------------------------------------------
+    enum class LineEnd { Yes, No };
+    // Writes the text and, unless told otherwise, a carriage return; traces it.
+    void SEND(std::string_view text, LineEnd line_end = LineEnd::Yes, Mask mask = {});
+    // Collects what arrives into MODEM until TARGET is seen or TIMELIMIT seconds have passed.
+    void READCOM();
+    // Characters waiting in the port's input (0 without an open port).
+    size_t Waiting();
+    // Appends the waiting characters to text, at most max of them.
+    void TakeWaiting(std::string& text, size_t max = static_cast<size_t>(-1));
+    void ShowControls(std::string& text) const { krx::ShowControls(text, CTRLNAME); }
+
+    // --- the keys, the end of a call, failures ---------------------------------------------------
+    void CheckKeys();
+    void HangUp();
+    // Answers a failure with the handler of the phase in force. Returns only where that handler
+    // resumes the step (the modem check: the check has failed); otherwise it ends the program.
+    void HandleFailure(const LineFailure& failure);
+    [[noreturn]] void OnlineFailure(const LineFailure& failure);
+    [[noreturn]] void NoConnection();
+    void ClosePort();
+    void ClosePrinterOutput() { m_printer.Close(); }
+
+    // --- printer, port, modem ---------------------------------------------------------------------
+    void OpenPrinterOutput();
+    // Writes a line to the printer output; a printer that does not take it is a failure.
+    void PrintLine(std::string_view text);
+    void OpenSerialPort();
+    // The modem check, opening the port anew after each failed check, at most four times.
+    void ModemCheck();
+    // One modem check of up to four passes; false when the modem did not answer.
+    bool ModemAnswers();
+    void Dial();
+    void WaitForCarrier();
+    void LoginDialogue();
+
+    // --- the work of the access kind: extension points ---------------------------------------------
+    // Loading the stored requests and the check that something is to be sent (before the form).
+    void LoadRequests();
+    // After the bureau accepted the log-in: send the requests of the kind, receive the replies,
+    // hang up and return to the main menu.
+    void DoWork();
+    // Terminal mode (access kind "KSR"); never returns.
+    [[noreturn]] void TerminalMode();
+
+    Phase phase() const { return m_phase; }
+    void EnterPhase(Phase phase) { m_phase = phase; }
+    SerialPort* port() { return m_port.get(); }
+    PrinterOutput& printer_output() { return m_printer; }
+
+private:
+    // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).
+    void WaitAnsweringKeys(double seconds);
+    void ShowTraceLine(int row, const std::string& line, bool line_end);
+
+    std::unique_ptr<SerialPort> m_port;
+    PrinterOutput m_printer;
+    Phase m_phase = Phase::StartUp;
+    bool m_handling_failure = false;
+};
+
+// Overwrites a text that held a secret before letting it go.
+void Wipe(std::string& text);
+
+}  // namespace krx

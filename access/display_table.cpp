@@ -1,0 +1,36 @@
+#include "access/display_table.hpp"
+
+namespace krx {
+
+CtrlNames BuildCtrlNames() {
+    CtrlNames t;
+    for (int c = 32; c <= 126; ++c) t[c] = std::string(1, static_cast<char>(c));
+    for (int c = 1; c <= 26; ++c) t[c] = std::string("{CTRL ") + static_cast<char>(c + 64) + "}";
+    t[0] = t[8] = t[10] = t[127] = "";
+    t[13] = "\r";
+    t[27] = "{esc}";
+    t[28] = "{FS}";
+    t[29] = "{GS}";
+    t[30] = "{RS}";
+    t[31] = "{US}";
+    return t;
+}
+
+void StripControls(std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text) {
+        auto code = static_cast<unsigned char>(c);
+        if (code >= 32 && code <= 126) kept += c;
+    }
+    text.swap(kept);
+}
+
+void ShowControls(std::string& text, const CtrlNames& names) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) shown += names[static_cast<unsigned char>(c) & 0x7F];
+    text.swap(shown);
+}
+
+}  // namespace krx

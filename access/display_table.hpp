@@ -1,0 +1,21 @@
+// The character display table: the text shown for each 7-bit code in the trace and in replies.
+// Printable characters stand for themselves, control characters become tags such as {CTRL Q} or
+// {esc}, backspace, line feed, code 0 and code 127 vanish, and the carriage return stays itself
+// (READCOM shows it as {C/R} while it builds its closing trace line).
+#pragma once
+#include <array>
+#include <string>
+
+namespace krx {
+
+using CtrlNames = std::array<std::string, 128>;
+
+CtrlNames BuildCtrlNames();
+
+// Keeps only the characters with codes 32 to 126, in order.
+void StripControls(std::string& text);
+
+// Replaces each character by its entry in the table (codes above 127 by that of their 7-bit code).
+void ShowControls(std::string& text, const CtrlNames& names);
+
+}  // namespace krx

@@ -1,0 +1,28 @@
+// The communication trace and the progress line. The trace keeps at most 249 entries a call; the
+// progress line shows what the call is doing, centred on PROGRESSROW, until the next progress text.
+#include <cmath>
+
+#include "access/access_program.hpp"
+
+namespace krx {
+
+void AccessProgram::AddTrace(const std::string& text) {
+    if (TRACENEXT < 250) {
+        G.TRACE[static_cast<size_t>(TRACENEXT)] = text;
+        TRACENEXT += 1;
+    }
+}
+
+void AccessProgram::ShowProgress(const std::string& text) {
+    AddTrace("STATUS=" + text);
+    int row = con.Row(), col = con.Col();
+    int progress_row = static_cast<int>(PROGRESSROW);
+    con.Normal();
+    con.PrintAt(progress_row, 1, std::string(80, ' '));
+    // A half column is rounded up, as for the messages on the status line.
+    int start = static_cast<int>(std::lround((81.0 - static_cast<double>(text.size())) / 2.0));
+    con.PrintAt(progress_row, std::max(1, start), text);
+    con.Locate(row, col);
+}
+
+}  // namespace krx

@@ -1,0 +1,94 @@
+// KRX1's function keys: browsing, deleting and new requests (F1-F6), and the ways out (F7-F10).
+#include "entry/common/entry_routines.hpp"
+#include "entry/credit/credit_entry.hpp"
+
+namespace krx {
+
+void CreditEntry::BrowseKey(int fk) {
+    switch (fk) {
+        case 1:
+            ShowHelp();
+            m_form.remembered_form = 0;
+            break;
+        case 2:
+            if (m_current > 1) {
+                --m_current;
+                m_form.BlankRecord = false;
+            } else {
+                ShowMessage("* Already at First Record *");
+            }
+            break;
+        case 3:
+            if (m_current < Next() - 1) {
+                ++m_current;
+                m_form.BlankRecord = false;
+            } else {
+                ShowMessage("* Already at Last Record *");
+            }
+            break;
+        case 4:
+            DeleteRequest();
+            break;
+        case 5:
+            if (Next() > kMaxClients) {
+                ShowMessage(kTableFull);
+            } else {
+                m_current = Next();
+                m_form.BlankRecord = true;
+            }
+            break;
+        default:
+            ShowMessage("Function Key F" + std::to_string(fk) + " Not used in this screen");
+            break;
+    }
+}
+
+void CreditEntry::DeleteRequest() {
+    int next = Next();
+    if (m_current >= next) {
+        ShowMessage("Can't delete this record; it isn't posted yet");
+        return;
+    }
+    HoldMessage(*this, "?? Press F4 Again To DELETE This Record ??");
+    if (key::FNumber(WaitKey()) != 4) {
+        ShowMessage("* DELETE Not Confirmed; Record Not Deleted *");
+        return;
+    }
+    // The requests after the deleted one, and the new-record slot after them, move down one slot.
+    for (int r = m_current; r <= next - 1; ++r) G.CLIENT[r] = Slot(r + 1);
+    if (next <= kMaxClients) G.CLIENT[next] = ClientRecord{};
+    G.CLIENTNEXT = static_cast<float>(next - 1);
+    m_form.BlankRecord = false;
+}
+
+bool CreditEntry::WriteRequests() {
+    std::string failed = WriteClientFile(sys.files, G.CLIENTFILE, G);
+    if (failed.empty()) return true;
+    // The screen shows "One Moment Please...": the form comes back with the reason on row 25.
+    m_form.remembered_form = 0;
+    m_form.pending_error = WriteFailureMessage(G.CLIENTFILE, failed);
+    return false;
+}
+
+void CreditEntry::LeaveKey(int fk) {
+    if (fk == 7 && Next() - 1 < 1) {
+        ShowMessage("There is no data to be Accessed");
+        return;
+    }
+    OneMoment();
+    if (!WriteRequests()) return;
+    switch (fk) {
+        case 7:
+            G.ACCESS = "CREDIT";
+            SwitchTo(ProgramId::KRX4);
+        case 8:
+            SwitchTo(ProgramId::KRX5);
+        case 9:
+            con.Cls();
+            EndSystem();
+        default:
+            SwitchTo(ProgramId::KRX0);
+    }
+}
+
+}  // namespace krx

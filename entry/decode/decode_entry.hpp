@@ -1,0 +1,14 @@
+// KRX2, the subscriber decode entry: up to 15 subscriber codes in G.DECODE and DECODE.DAT.
+#pragma once
+#include "entry/decode/list_entry.hpp"
+
+namespace krx {
+
+class DecodeEntry final : public ListEntry {
+  public:
+    DecodeEntry(Platform& platform, SharedState& g);
+    // The stored screen with the labels of the form, painted by its screen tag.
+    static constexpr const char* kScreenFile = "SUBSCRIB.SCR";
+};
+
+}  // namespace krx

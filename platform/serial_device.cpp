@@ -1,0 +1,209 @@
+#include "platform/serial_device.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/serial_lock.hpp"
+
+namespace krx {
+namespace {
+
+speed_t SpeedCode(long baud) {
+    switch (baud) {
+        case 300: return B300;
+        case 600: return B600;
+        case 1200: return B1200;
+        case 2400: return B2400;
+        case 4800: return B4800;
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        default: return 0;
+    }
+}
+
+tcflag_t SizeFlag(int bits) {
+    switch (bits) {
+        case 5: return CS5;
+        case 6: return CS6;
+        case 7: return CS7;
+        default: return CS8;
+    }
+}
+
+std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+class DevicePort final : public SerialPort {
+public:
+    DevicePort(int fd, std::string path, const termios& saved, const PortSettings& settings,
+               std::unique_ptr<PortLock> lock, Clock& clock)
+        : m_fd(fd), m_path(std::move(path)), m_saved(saved), m_settings(settings), m_lock(std::move(lock)),
+          m_clock(clock) {}
+
+    ~DevicePort() override {
+        int lines = TIOCM_DTR | TIOCM_RTS;
+        ::ioctl(m_fd, TIOCMBIC, &lines);  // a pseudo-terminal has no lines: ENOTTY is expected
+        ::tcsetattr(m_fd, TCSANOW, &m_saved);
+        ::close(m_fd);  // releases the flock
+    }
+
+    bool Ready() override {
+        Pull();
+        return !m_buffer.empty() || m_lost;
+    }
+    int PollFd() const override { return m_lost ? -1 : m_fd; }
+
+    size_t Waiting() override {
+        Pull();
+        return m_buffer.size();
+    }
+
+    SerialStatus Read(std::string& out, size_t max) override {
+        Pull();
+        if (m_buffer.empty()) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
+        size_t n = std::min(max, m_buffer.size());
+        out.append(m_buffer, 0, n);
+        m_buffer.erase(0, n);
+        return SerialStatus::Ok;
+    }
+
+    SerialStatus Write(std::string_view bytes) override {
+        if (m_lost) return SerialStatus::Lost;
+        double start = m_clock.Now();
+        double deadline = start + std::max({m_settings.cts_timeout, m_settings.dsr_timeout, 1.0});
+        if (!AwaitLines(start)) return SerialStatus::Timeout;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) {
+                double left = deadline - m_clock.Now();
+                if (left <= 0) return SerialStatus::Timeout;
+                pollfd out{m_fd, POLLOUT, 0};
+                int ready = ::poll(&out, 1, static_cast<int>(left * 1000.0) + 1);
+                if (ready > 0 && (out.revents & (POLLHUP | POLLERR | POLLNVAL))) return Lose();
+                continue;
+            }
+            return Lose();
+        }
+        return SerialStatus::Ok;
+    }
+
+    ModemLines Lines() override {
+        int bits = 0;
+        if (::ioctl(m_fd, TIOCMGET, &bits) != 0) return {};
+        auto line = [&](int bit) { return (bits & bit) ? ModemLine::Asserted : ModemLine::NotAsserted; };
+        return {line(TIOCM_CTS), line(TIOCM_DSR), line(TIOCM_CAR)};
+    }
+
+    std::string Name() const override { return m_path; }
+
+private:
+    // Waits until clear-to-send and data-set-ready are up, each within its own time-out.
+    bool AwaitLines(double start) {
+        for (;;) {
+            ModemLines l = Lines();
+            double waited = m_clock.Now() - start;
+            bool cts = m_settings.cts_timeout <= 0 || Present(l.cts);
+            bool dsr = m_settings.dsr_timeout <= 0 || Present(l.dsr);
+            if (cts && dsr) return true;
+            if ((!cts && waited >= m_settings.cts_timeout) || (!dsr && waited >= m_settings.dsr_timeout))
+                return false;
+            // The lines change without an event to poll for: look again shortly, sleeping meanwhile.
+            m_clock.WaitUntil(m_clock.Now() + 0.01, {});
+        }
+    }
+
+    // Takes everything the device has received into the buffer, as 7-bit codes.
+    void Pull() {
+        if (m_lost) return;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(m_fd, buf, sizeof buf);
+            if (n > 0) {
+                for (ssize_t i = 0; i < n; ++i) m_buffer += static_cast<char>(buf[i] & 0x7F);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) return;
+            Lose();  // end of file or an error: the device has gone
+            return;
+        }
+    }
+
+    SerialStatus Lose() {
+        m_lost = true;
+        return SerialStatus::Lost;
+    }
+
+    int m_fd;
+    std::string m_path;
+    termios m_saved;
+    PortSettings m_settings;
+    std::unique_ptr<PortLock> m_lock;
+    Clock& m_clock;
+    std::string m_buffer;
+    bool m_lost = false;
+};
+
+}  // namespace
+
+OpenResult OpenSerialDevice(const std::string& path, const PortSettings& settings, const std::string& lock_dir,
+                            Clock& clock) {
+    speed_t speed = SpeedCode(settings.baud);
+    if (speed == 0) return {nullptr, SerialStatus::NoDevice, "speed " + std::to_string(settings.baud) + " cannot be set"};
+
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return {nullptr, SerialStatus::OpenFailed, Errno(path)};
+    PortLock::Result lock = PortLock::Take(lock_dir, resolved);
+    if (lock.status != SerialStatus::Ok) return {nullptr, lock.status, lock.detail};
+
+    int fd = ::open(resolved, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, Errno(path)};
+    auto fail = [&](SerialStatus status, const std::string& why) {
+        ::close(fd);
+        return OpenResult{nullptr, status, why};
+    };
+    if (!::isatty(fd)) return fail(SerialStatus::OpenFailed, path + " is not a serial device");
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno == EWOULDBLOCK ? SerialStatus::InUse : SerialStatus::OpenFailed, Errno("flock " + path));
+
+    termios saved{};
+    if (::tcgetattr(fd, &saved) != 0) return fail(SerialStatus::OpenFailed, Errno("tcgetattr " + path));
+    termios t = saved;
+    ::cfmakeraw(&t);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    t.c_cflag |= SizeFlag(settings.data_bits) | CLOCAL | CREAD | HUPCL;
+    if (settings.parity != 'N') t.c_cflag |= PARENB;
+    if (settings.parity == 'O') t.c_cflag |= PARODD;
+    if (settings.stop_bits == 2) t.c_cflag |= CSTOPB;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 || ::tcsetattr(fd, TCSANOW, &t) != 0)
+        return fail(SerialStatus::NoDevice, Errno("line settings of " + path));
+    // Applying the settings can reset the lines, so they are raised afterwards.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &lines);
+
+    auto port = std::make_unique<DevicePort>(fd, resolved, saved, settings, std::move(lock.lock), clock);
+    return {std::move(port), SerialStatus::Ok, lock.detail};
+}
+
+}  // namespace krx

@@ -1,0 +1,38 @@
+// The lock file that serial programs on the machine agree on: LCK..<device name> in the lock folder,
+// holding the owner's process id as ten characters and a line end. A lock whose process has gone is
+// stale and is taken over. The lock is released when the object goes.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/serial.hpp"
+
+namespace krx {
+
+class PortLock {
+public:
+    ~PortLock();
+    PortLock(const PortLock&) = delete;
+    PortLock& operator=(const PortLock&) = delete;
+
+    // Locks the device (a resolved path) in lock_dir. InUse when a live process holds it. A lock
+    // folder that is missing or not writable is no reason to refuse the port: the result then holds
+    // no lock, Ok, and the reason in detail.
+    struct Result {
+        std::unique_ptr<PortLock> lock;
+        SerialStatus status = SerialStatus::Ok;
+        std::string detail;
+    };
+    static Result Take(const std::string& lock_dir, const std::string& device_path);
+
+    const std::string& path() const { return m_path; }
+
+private:
+    explicit PortLock(std::string path) : m_path(std::move(path)) {}
+    std::string m_path;
+};
+
+// The lock file's name for a device path: LCK.. and the last part of the path.
+std::string LockFileName(const std::string& device_path);
+
+}  // namespace krx

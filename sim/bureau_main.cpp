@@ -1,0 +1,219 @@
+// krx-bureau: the simulated modem and bureau on a pseudo-terminal (whose path it prints on its first
+// line of output) or on a serial device, for the access program to dial. Every byte each way is
+// logged with its time, the security code of a log-in masked.
+//
+//   krx-bureau [--link PATH] [--log FILE] [simulator options]     serve on a new pseudo-terminal
+//   krx-bureau --device /dev/ttyUSB0 [--baud 1200] [...]          serve on a serial port (null modem)
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "platform/serial_device.hpp"
+#include "sim/simulator.hpp"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+int Usage(const char* why) {
+    if (why) std::fprintf(stderr, "krx-bureau: %s\n", why);
+    std::fprintf(stderr,
+                 "usage: krx-bureau [--device PATH [--baud N]] [--link PATH] [options]\n"
+                 "  --device PATH           serve on this serial device instead of a new pseudo-terminal\n"
+                 "  --baud N                speed of the device (default 1200)\n"
+                 "  --link PATH             also make PATH a link to the pseudo-terminal\n%s",
+                 krx::sim::OptionsHelp().c_str());
+    return 2;
+}
+
+int Timeout(double next, double now) {
+    if (std::isinf(next)) return -1;
+    double ms = (next - now) * 1000.0;
+    return ms <= 0 ? 0 : static_cast<int>(std::ceil(ms));
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            pollfd out{fd, POLLOUT, 0};
+            ::poll(&out, 1, 100);
+            if (g_stop) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Serves on the master side of a new pseudo-terminal. The program opening and closing the other side
+// is the port being opened and closed (DTR up and down).
+int ServePty(krx::sim::Simulator& sim, const std::string& link) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        std::fprintf(stderr, "krx-bureau: no pseudo-terminal: %s\n", std::strerror(errno));
+        return 1;
+    }
+    std::string name = ::ptsname(master);
+    // Raw from the start, so that nothing the bureau sends is ever echoed or translated by the line
+    // discipline, even while no program has the port open.
+    int slave = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave >= 0) {
+        termios t{};
+        ::tcgetattr(slave, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(slave, TCSANOW, &t);
+        ::close(slave);
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    if (!link.empty()) {
+        ::unlink(link.c_str());
+        if (::symlink(name.c_str(), link.c_str()) != 0)
+            std::fprintf(stderr, "krx-bureau: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
+    }
+    // Opening the other side shows as an inotify event: no need to look again and again.
+    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0) ::inotify_add_watch(watch, name.c_str(), IN_OPEN);
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
+
+    krx::RealClock clock;
+    bool open = false;
+    char buf[4096];
+    while (!g_stop) {
+        double now = clock.Now();
+        if (!open) {
+            pollfd probe{master, POLLIN, 0};
+            ::poll(&probe, 1, 0);
+            if (!(probe.revents & POLLHUP)) {
+                open = true;
+                sim.Open(now, 1200);
+            } else {
+                pollfd w{watch, POLLIN, 0};
+                ::poll(&w, watch >= 0 ? 1 : 0, 1000);
+                while (watch >= 0 && ::read(watch, buf, sizeof buf) > 0) {
+                }
+                continue;
+            }
+        }
+        std::string due = sim.Take(now);
+        if (!due.empty() && !WriteAll(master, due)) {
+            sim.Close(clock.Now());
+            open = false;
+            continue;
+        }
+        pollfd p{master, POLLIN, 0};
+        int n = ::poll(&p, 1, Timeout(sim.NextTime(), clock.Now()));
+        if (n < 0) continue;  // a signal
+        bool closed = false;
+        if (p.revents & (POLLIN | POLLHUP)) {
+            for (;;) {
+                ssize_t got = ::read(master, buf, sizeof buf);
+                if (got > 0) {
+                    sim.Write(clock.Now(), std::string(buf, static_cast<size_t>(got)));
+                    continue;
+                }
+                if (got < 0 && errno == EAGAIN) break;
+                if (got < 0 && errno == EINTR) continue;
+                closed = true;  // EIO: no program has the port open any more
+                break;
+            }
+        }
+        if (closed || (p.revents & POLLHUP)) {
+            sim.Close(clock.Now());
+            open = false;
+        }
+    }
+    if (!link.empty()) ::unlink(link.c_str());
+    ::close(master);
+    return 0;
+}
+
+// Serves on a serial device, for a null-modem cable to the machine that runs the access program.
+int ServeDevice(krx::sim::Simulator& sim, const std::string& path, long baud) {
+    krx::RealClock clock;
+    krx::PortSettings settings;
+    settings.baud = baud;
+    const char* lock_dir = std::getenv("KRX_LOCKDIR");
+    krx::OpenResult opened = krx::OpenSerialDevice(path, settings, lock_dir ? lock_dir : "/var/lock", clock);
+    if (!opened.port) {
+        std::fprintf(stderr, "krx-bureau: cannot open %s: %s (%s)\n", path.c_str(), krx::SerialStatusText(opened.status),
+                     opened.detail.c_str());
+        return 1;
+    }
+    krx::SerialPort& port = *opened.port;
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+    sim.Open(clock.Now(), baud);
+    while (!g_stop) {
+        std::string due = sim.Take(clock.Now());
+        if (!due.empty() && port.Write(due) == krx::SerialStatus::Lost) break;
+        clock.WaitUntil(clock.Now() + std::min(1.0, std::max(0.0, sim.NextTime() - clock.Now())), {&port});
+        std::string got;
+        if (port.Read(got) == krx::SerialStatus::Lost) break;
+        if (!got.empty()) sim.Write(clock.Now(), got);
+    }
+    sim.Close(clock.Now());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string device, link;
+    long baud = 1200;
+    std::vector<std::string> options;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--help" || a == "-h") return Usage(nullptr);
+        if (a == "--device") device = value();
+        else if (a == "--baud") baud = std::atol(value().c_str());
+        else if (a == "--link") link = value();
+        else options.push_back(a);
+    }
+    krx::sim::Config config;
+    std::string bad = krx::sim::ParseOptions(options, config);
+    if (!bad.empty()) return Usage(bad.c_str());
+    if (!krx::StandardBaudRate(baud)) return Usage("--baud needs a standard speed (300 ... 115200)");
+
+    // The log goes to standard error unless --log names a file.
+    FILE* log = stderr;
+    if (!config.log_file.empty()) {
+        log = std::fopen(config.log_file.c_str(), "a");
+        if (!log) {
+            std::fprintf(stderr, "krx-bureau: cannot write %s: %s\n", config.log_file.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    krx::sim::Simulator sim(config);
+    sim.transcript().on_add = [log](const krx::sim::Chunk& c) {
+        std::fprintf(log, "%s\n", krx::sim::RenderChunk(c).c_str());
+        std::fflush(log);
+    };
+    int rc = device.empty() ? ServePty(sim, link) : ServeDevice(sim, device, baud);
+    if (log != stderr) std::fclose(log);
+    return rc;
+}

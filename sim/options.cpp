@@ -1,0 +1,131 @@
+#include <cstdlib>
+#include <sstream>
+
+#include "sim/config.hpp"
+
+namespace krx::sim {
+namespace {
+
+bool ToNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+
+bool ToDialResult(const std::string& word, DialResult& out) {
+    if (word == "connect") out = DialResult::Connect;
+    else if (word == "busy") out = DialResult::Busy;
+    else if (word == "no-carrier") out = DialResult::NoCarrier;
+    else if (word == "no-answer") out = DialResult::NoAnswer;
+    else if (word == "no-dialtone") out = DialResult::NoDialtone;
+    else return false;
+    return true;
+}
+
+struct Option {
+    const char* name;
+    const char* arg;  // nullptr: a switch
+    const char* help;
+};
+
+const Option kOptions[] = {
+    {"--member", "NUMBER", "member number the bureau accepts (default: any)"},
+    {"--code", "CODE", "security code the bureau accepts (default: any non-empty code)"},
+    {"--dial", "LIST", "results of the dial attempts in turn: connect,busy,no-carrier,no-answer,no-dialtone"},
+    {"--busy", "N", "the first N dial attempts find the line busy"},
+    {"--connect-delay", "SECONDS", "time from a dial command to CONNECT (default 8)"},
+    {"--char-time", "SECONDS", "seconds per character each way (default: ten bits at the port's speed)"},
+    {"--silent", nullptr, "the modem gives neither echo nor result codes"},
+    {"--dead", nullptr, "the modem is off: clear-to-send and data-set-ready stay down (in-process port only)"},
+    {"--ignore-wakeups", "N", "the bureau ignores the first N carriage returns (-1: it never signs on)"},
+    {"--no-signon", nullptr, "the bureau never shows its sign-on prompt"},
+    {"--reject", "N", "the bureau rejects the first N log-ins"},
+    {"--burst", "N:SECONDS", "a pause of SECONDS after every N characters sent"},
+    {"--parity", nullptr, "characters to the program carry the eighth bit"},
+    {"--drop-in-reply", "N", "the carrier drops after N characters of the next reply"},
+    {"--online", nullptr, "the line is up as soon as the port opens (for manual dialling)"},
+    {"--log", "FILE", "append every byte each way, with its time, to FILE"},
+    {"--record-secrets", nullptr, "test aid: keep the security code in the log instead of masking it"},
+};
+
+}  // namespace
+
+std::string OptionsHelp() {
+    std::ostringstream out;
+    for (const auto& o : kOptions) {
+        std::string head = std::string(o.name) + (o.arg ? std::string(" ") + o.arg : "");
+        out << "  " << head << std::string(head.size() < 24 ? 24 - head.size() : 1, ' ') << o.help << "\n";
+    }
+    return out.str();
+}
+
+std::string ParseOptionText(const std::string& text, Config& config) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return ParseOptions(words, config);
+}
+
+std::string ParseOptions(const std::vector<std::string>& args, Config& c) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        const Option* opt = nullptr;
+        for (const auto& o : kOptions)
+            if (name == o.name) opt = &o;
+        if (!opt) return "unknown option " + name;
+        std::string arg;
+        double num = 0;
+        if (opt->arg) {
+            if (i + 1 >= args.size()) return name + " needs " + opt->arg;
+            arg = args[++i];
+        }
+        auto number = [&]() -> bool { return ToNumber(arg, num); };
+        if (name == "--member") c.member = arg;
+        else if (name == "--code") c.security_code = arg;
+        else if (name == "--dial") {
+            c.dial_results.clear();
+            std::istringstream in(arg);
+            std::string word;
+            while (std::getline(in, word, ',')) {
+                DialResult r;
+                if (!ToDialResult(word, r)) return "unknown dial result " + word;
+                c.dial_results.push_back(r);
+            }
+        } else if (name == "--busy") {
+            if (!number() || num < 0) return "--busy needs a count";
+            c.dial_results.assign(static_cast<size_t>(num), DialResult::Busy);
+        } else if (name == "--connect-delay") {
+            if (!number() || num < 0) return "--connect-delay needs seconds";
+            c.connect_delay = num;
+        } else if (name == "--char-time") {
+            if (!number()) return "--char-time needs seconds";
+            c.char_time = num;
+        } else if (name == "--silent") c.silent = true;
+        else if (name == "--dead") c.dead = true;
+        else if (name == "--ignore-wakeups") {
+            if (!number()) return "--ignore-wakeups needs a count";
+            c.ignore_wakeups = static_cast<int>(num);
+        } else if (name == "--no-signon") c.ignore_wakeups = -1;
+        else if (name == "--reject") {
+            if (!number() || num < 0) return "--reject needs a count";
+            c.reject_logins = static_cast<int>(num);
+        } else if (name == "--burst") {
+            size_t colon = arg.find(':');
+            double n = 0, pause = 0;
+            if (colon == std::string::npos || !ToNumber(arg.substr(0, colon), n) || !ToNumber(arg.substr(colon + 1), pause))
+                return "--burst needs N:SECONDS";
+            c.burst_chars = static_cast<int>(n);
+            c.burst_pause = pause;
+        } else if (name == "--parity") c.parity_bit = true;
+        else if (name == "--drop-in-reply") {
+            if (!number()) return "--drop-in-reply needs a count";
+            c.drop_in_reply = static_cast<int>(num);
+        } else if (name == "--online") c.online_at_open = true;
+        else if (name == "--log") c.log_file = arg;
+        else if (name == "--record-secrets") c.record_secrets = true;
+    }
+    return "";
+}
+
+}  // namespace krx::sim

@@ -1,0 +1,133 @@
+// The real krx0 in a pseudo-terminal: what the operator sees of the intro, the menu and the help,
+// the keys as a terminal sends them, a window too small, and the terminal given back on every end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "tests/e2e/pty_program.hpp"
+#include "tests/e2e/work_dir.hpp"
+
+namespace krx::e2e {
+namespace {
+
+const std::string kTitle = "    KRX DIRECT ACCESS TERMINAL SOFTWARE BY FERN/GATE SYSTEMWARE";
+const std::string kInvalid = "That is not a valid selection";
+
+class MainMenuE2e : public ::testing::Test {
+protected:
+    void SetUp() override { work.WriteDemoSetup(); }
+
+    Launch Credit(int rows = 25, int cols = 80) const {
+        return Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()).Size(rows, cols);
+    }
+    // From the intro to the menu.
+    static void ToMenu(PtyProgram& p) {
+        ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+        p.Type(" ");
+        ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
+    }
+    static bool StatusLineHas(const PtyProgram& p, const std::string& text) {
+        return p.Row(25).find(text) != std::string::npos;
+    }
+
+    WorkDir work;
+};
+
+TEST_F(MainMenuE2e, IntroMenuHelpAndF9LeaveTheTerminalAsItWas) {
+    PtyProgram p(Credit());
+    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    EXPECT_TRUE(p.AltScreen());
+    EXPECT_EQ(p.Text(2, 1, 3), "╔══") << "the painted intro's frame, CP437 shown as Unicode";
+    EXPECT_FALSE(p.Reverse(5, 42));
+
+    p.Type("x");
+    ASSERT_TRUE(p.WaitForText(1, 1, kTitle)) << p.Dump();
+    EXPECT_EQ(p.Text(1, 72, 8), "SCREEN 0");
+    EXPECT_EQ(p.Attrs(1), std::string(71, 'R') + std::string(9, '.'));
+    EXPECT_TRUE(p.WaitForCursor(21, 47)) << "the prompt's cursor; it is at " << p.Cursor().row << ","
+                                         << p.Cursor().col << (p.Cursor().visible ? "" : " hidden");
+
+    p.F(1);
+    ASSERT_TRUE(p.WaitForText(3, 33, "* HELP SCREEN *")) << p.Dump();
+    EXPECT_TRUE(p.Reverse(3, 35));
+    EXPECT_EQ(p.Text(1, 71, 10), "SCREEN  10");
+    // Esc at a page prompt, or any key at the last page, goes back to the menu.
+    ASSERT_TRUE(p.WaitFor([&] { return StatusLineHas(p, "Press"); })) << p.Dump();
+    p.Key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
+
+    p.F(9);
+    auto status = p.WaitExit();
+    ASSERT_TRUE(status) << p.Dump();
+    EXPECT_TRUE(status->Success()) << status->Describe();
+    EXPECT_EQ(p.RestoreProblems(), "");
+}
+
+// Raw mode without flow control: CTRL-C, CTRL-S and CTRL-Q are keys (an ordinary key below 32 at
+// the menu repeats the last selection, here none), and Esc arrives at once even when the
+// environment asks for a long escape delay.
+TEST_F(MainMenuE2e, ControlKeysAndEscArriveAsKeys) {
+    PtyProgram p(Credit().Env("ESCDELAY", "3000"));
+    ASSERT_NO_FATAL_FAILURE(ToMenu(p));
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    } cases[] = {{"CTRL-C", [&] { p.Ctrl('c'); }},
+                 {"CTRL-S", [&] { p.Ctrl('s'); }},
+                 {"CTRL-Q", [&] { p.Ctrl('q'); }},
+                 {"Esc", [&] { p.Key(VTERM_KEY_ESCAPE); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(p.WaitFor([&] { return !StatusLineHas(p, kInvalid); })) << p.Dump();
+        auto start = std::chrono::steady_clock::now();
+        c.press();
+        ASSERT_TRUE(p.WaitFor([&] { return StatusLineHas(p, kInvalid); })) << p.Dump();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
+        EXPECT_TRUE(p.Running());
+    }
+}
+
+// Too small a window gets a plain request to enlarge it; keys typed meanwhile are dropped (here the
+// intro's "any key" would otherwise go on to the menu); enlarged, the whole intro is drawn.
+TEST_F(MainMenuE2e, TooSmallWindowAsksToEnlargeThenDrawsTheIntro) {
+    PtyProgram p(Credit(20, 60));
+    ASSERT_TRUE(p.WaitForTextAnywhere("This program needs a terminal of at least 80 columns and 25"))
+        << p.Dump();
+    EXPECT_TRUE(p.WaitForTextAnywhere("please enlarge the window"));
+    p.Type("x");
+    ASSERT_TRUE(p.WaitForQuiet(0.3));
+    EXPECT_FALSE(p.WaitForTextAnywhere("1.11", 0.0)) << p.Dump();
+
+    p.Resize(25, 80);
+    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    EXPECT_EQ(p.Text(2, 1, 3), "╔══");
+    EXPECT_EQ(p.Row(1), std::string(80, ' ')) << "no trace of the message";
+    ASSERT_TRUE(p.WaitForQuiet(0.3));
+    EXPECT_NE(p.Text(1, 72, 8), "SCREEN 0") << "the key typed while too small went on to the menu";
+
+    p.Type(" ");
+    ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
+}
+
+// Ended from outside or by a crash, the program still gives the terminal back, and the exit status
+// is the signal's (a sanitizer build may report the fault and exit instead).
+TEST_F(MainMenuE2e, EndingSignalsRestoreTheTerminal) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtyProgram p(Credit());
+        ASSERT_NO_FATAL_FAILURE(ToMenu(p));
+        p.Signal(sig);
+        auto status = p.WaitExit();
+        ASSERT_TRUE(status) << p.Dump();
+        bool crash = sig == SIGSEGV || sig == SIGABRT;
+        if (crash && status->exited)
+            EXPECT_NE(status->code, 0);
+        else
+            EXPECT_EQ(status->signal, sig) << status->Describe();
+        EXPECT_EQ(p.RestoreProblems(), "");
+    }
+}
+
+}  // namespace
+}  // namespace krx::e2e

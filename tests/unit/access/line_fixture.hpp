@@ -1,0 +1,121 @@
+// A call's line on the virtual clock: the headless system with the simulated modem and bureau on
+// COM1, the defaults of an office, and an access program whose routines a test calls directly.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "access/access_program.hpp"
+#include "sim/bureau.hpp"
+#include "sim/modem.hpp"
+#include "tests/harness/headless.hpp"
+
+namespace krx::test {
+
+inline sim::Config OfficeBureau() {
+    sim::Config c;
+    c.char_time = 0.008;
+    c.member = "1234567";
+    c.security_code = "4321";
+    return c;
+}
+
+using Writes = std::vector<std::pair<double, std::string>>;
+
+class LineTest : public ::testing::Test {
+protected:
+    explicit LineTest(sim::Config config = OfficeBureau()) : sim(h.UseSimulator(config)) {
+        h.G.DEFAULTSLOADED = kYes;
+        h.G.MODE = "CREDIT";
+        h.G.ACCESS = "CREDIT";
+        h.G.MEMBER = "1234567";
+        h.G.PHONE = "5551212";
+        h.G.ACCESSTYPE = "1";
+        h.G.COMPORT = "1";
+        h.G.PRINTER = "1";
+        h.G.AUTODIAL = "Y";
+        h.G.BAUD = "1200";
+        h.G.TIMEOUT = "10";
+        h.G.DIALTYPE = "T";
+        h.G.ATTEMPTS = "3";
+        h.G.PAUSE = "1";
+        p.CTRLNAME = BuildCtrlNames();
+        p.ANSWER[1] = "1234567";
+        p.ANSWER[2] = "1";
+        p.ANSWER[3] = "5551212";
+        p.ANSWER[4] = "4321";
+        p.ANSWER[5] = "AB";
+        h.record_frames = true;
+    }
+
+    // Runs routines of the access program until they return or switch programs.
+    std::optional<ProgramId> Run(const std::function<void(AccessProgram&)>& body) { return h.RunOn(p, body); }
+
+    // Opens the port as the call does, and leaves the program in the given phase.
+    void OpenPort(Phase phase = Phase::Online) {
+        ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenSerialPort(); }));
+        ASSERT_TRUE(p.PORTOPEN);
+        p.EnterPhase(phase);
+    }
+
+    // The program's writes after time `from`, each with its time relative to `from`.
+    Writes SentSince(double from) const {
+        Writes out;
+        for (const auto& c : sim.transcript().Of(sim::Flow::ToModem))
+            if (c.time >= from - 1e-9) out.emplace_back(c.time - from, c.bytes);
+        return out;
+    }
+
+    // The trace entries written so far.
+    std::vector<std::string> Trace() const {
+        std::vector<std::string> out;
+        for (size_t i = 1; i < 250 && !h.G.TRACE[i].empty(); ++i) out.push_back(h.G.TRACE[i]);
+        return out;
+    }
+    bool Traced(const std::string& line) const {
+        for (const auto& t : Trace())
+            if (t == line) return true;
+        return false;
+    }
+
+    // A message that was on the status line at some sleep.
+    bool Shown(const std::string& text) const {
+        for (const auto& [time, screen] : h.frames)
+            if (screen.RowText(25).find(text) != std::string::npos) return true;
+        return h.Row(25).find(text) != std::string::npos;
+    }
+    int TimesShown(const std::string& text) const {
+        int n = 0;
+        bool on = false;
+        for (const auto& [time, screen] : h.frames) {
+            bool now = screen.RowText(25).find(text) != std::string::npos;
+            if (now && !on) ++n;
+            on = now;
+        }
+        return n;
+    }
+
+    Headless h;
+    sim::Simulator& sim;
+    AccessProgram p{h.sys, h.G};
+};
+
+// The hang-up's writes after `start`, as (seconds after start, bytes).
+inline Writes HangUpBytes() {
+    return {{0, "\x04\r"}, {1.4, "+"}, {2.8, "+"}, {4.2, "+"}, {5.6, "+"}, {8.6, "AT H\r"}, {10.6, "AT H0\r"}};
+}
+
+// The writes as text, one per line with its time to the millisecond, for readable comparisons.
+inline std::string Render(const Writes& writes) {
+    std::string out;
+    for (const auto& [t, bytes] : writes) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%8.3f ", t);
+        out += time + sim::Readable(bytes) + "\n";
+    }
+    return out;
+}
+
+}  // namespace krx::test

@@ -1,0 +1,165 @@
+// Opening the printer output and the serial port: the screen or a printer port, the not-ready loop
+// with F9/F10 working, ports that cannot be opened or are in use.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/serial_lock.hpp"
+#include "tests/unit/access/line_fixture.hpp"
+
+namespace krx::test {
+namespace {
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+    int n = 0;
+    for (const auto& l : lines) n += l == line;
+    return n;
+}
+
+TEST_F(LineTest, PrinterZeroIsTheScreenWithoutATestLine) {
+    h.G.PRINTER = "0";
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }));
+    EXPECT_TRUE(p.printer_output().ToScreen());
+    EXPECT_FALSE(Traced("STATUS=Initializing printer"));
+    EXPECT_TRUE(h.printers.lines.empty());
+}
+
+TEST_F(LineTest, PrinterPortGetsATestLine) {
+    h.G.PRINTER = "2";
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }));
+    EXPECT_TRUE(Traced("STATUS=Initializing printer"));
+    EXPECT_EQ(h.printers.lines[2], std::vector<std::string>{" "});
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.PrintLine("NM-DOE,JOHN."); }));
+    EXPECT_EQ(h.printers.lines[2].back(), "NM-DOE,JOHN.");
+}
+
+TEST_F(LineTest, PrinterNotReadyIsRetriedUntilItTakesTheTestLine) {
+    h.printers.offline[1] = true;
+    auto record = h.clock.before_wait;
+    h.clock.before_wait = [&] {
+        record();
+        if (h.clock.Now() >= 5) h.printers.offline[1] = false;  // the operator switches it on
+    };
+    long waits = h.clock.waits();
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }));
+    EXPECT_TRUE(Shown("Your printer is not ready; Please prepare it"));
+    EXPECT_EQ(h.printers.lines[1], std::vector<std::string>{" "});
+    EXPECT_LT(h.clock.Now(), 8.0);
+    EXPECT_LT(h.clock.waits() - waits, 20);  // each try waits asleep, it does not poll
+}
+
+TEST_F(LineTest, F10WhilePrinterIsNotReadyReturnsToTheMenu) {
+    h.printers.offline[1] = true;
+    h.keys.At(30).Press(key::F(10));
+    EXPECT_EQ(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }), ProgramId::KRX0);
+    EXPECT_NEAR(h.clock.Now(), 30.0, 1e-9);
+    EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
+    EXPECT_EQ(sim.openings(), 0);
+    EXPECT_EQ(h.Text(12, 30, 20), "One Moment Please...");
+}
+
+TEST_F(LineTest, InvalidPrinterIdReturnsToTheMenu) {
+    for (std::string id : {"", "X", "12", "10"}) {
+        h.G.PRINTER = id;
+        EXPECT_EQ(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }), ProgramId::KRX0) << id;
+        EXPECT_TRUE(Shown("Invalid Printer port ID; check defaults")) << id;
+    }
+}
+
+// A pseudo-terminal standing in for a serial device on COM1.
+class DevicePortTest : public LineTest {
+protected:
+    DevicePortTest() {
+        winsize ws{};
+        EXPECT_EQ(::openpty(&master, &slave, name, nullptr, &ws), 0);
+        h.settings.Set("COM1", name);
+    }
+    ~DevicePortTest() override {
+        ::close(master);
+        ::close(slave);
+    }
+    std::string LockPath() const { return h.dir + "/" + LockFileName(name); }
+
+    int master = -1, slave = -1;
+    char name[256] = {};
+};
+
+TEST_F(DevicePortTest, OpensTheDeviceAndLocksItWhileOpen) {
+    OpenPort();
+    EXPECT_EQ(h.ReadFile(LockFileName(name)), std::string(10 - std::to_string(::getpid()).size(), ' ') + std::to_string(::getpid()) + "\n");
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.SEND("AT Z"); }));
+    char buf[16] = {};
+    EXPECT_EQ(::read(master, buf, sizeof buf), 5);
+    EXPECT_STREQ(buf, "AT Z\r");
+    p.ClosePort();
+    EXPECT_FALSE(h.ReadFile(LockFileName(name)));
+}
+
+// Every way a port fails to open ends with the same message; only a device text that names no
+// usable device is not tried a second time.
+struct OpenFailure {
+    const char* what;
+    std::function<void(DevicePortTest&)> arrange;
+    int attempts;
+};
+
+class PortFailures : public DevicePortTest, public ::testing::WithParamInterface<OpenFailure> {
+public:
+    void Arrange() { GetParam().arrange(*this); }
+    using DevicePortTest::h;
+    using DevicePortTest::LockPath;
+    using DevicePortTest::name;
+};
+
+TEST_P(PortFailures, CouldNotOpen) {
+    Arrange();
+    double t0 = h.clock.Now();
+    EXPECT_EQ(Run([](AccessProgram& a) { a.OpenSerialPort(); }), ProgramId::KRX0);
+    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_EQ(Count(Trace(), "STATUS=Opening Communications Port " + h.G.COMPORT + " at " + h.G.BAUD + " Baud"),
+              GetParam().attempts);
+    EXPECT_TRUE(Shown("Could not open " + h.G.COMPORT + ";Check configuration"));
+    EXPECT_NEAR(h.clock.Now() - t0, GetParam().attempts * 1.0 + 1.0, 1e-9);  // a second between, the pause
+    EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PortFailures,
+    ::testing::Values(
+        OpenFailure{"lock file of a live process",
+                    [](DevicePortTest& t) {
+                        auto& pt = static_cast<PortFailures&>(t);
+                        std::string pid = std::to_string(::getppid());
+                        pt.h.WriteFile(LockFileName(pt.name), std::string(10 - pid.size(), ' ') + pid + "\n");
+                    },
+                    2},
+        OpenFailure{"device held by another program",
+                    [](DevicePortTest& t) {
+                        auto& pt = static_cast<PortFailures&>(t);
+                        int other = ::open(pt.name, O_RDWR | O_NOCTTY);
+                        ::flock(other, LOCK_EX);
+                        pt.h.settings.Set("LOCKDIR", "");  // only the flock stands in the way
+                        static int keep_open;
+                        keep_open = other;
+                    },
+                    2},
+        OpenFailure{"simulated port in use",
+                    [](DevicePortTest& t) {
+                        auto& pt = static_cast<PortFailures&>(t);
+                        pt.h.settings.Set("COM1", "sim");
+                        static OpenResult held;
+                        held = pt.h.sys.serial->Open("COM1:1200,E,7,1");
+                    },
+                    2},
+        OpenFailure{"port the settings do not name", [](DevicePortTest& t) { static_cast<PortFailures&>(t).h.G.COMPORT = "3"; }, 2},
+        OpenFailure{"missing device", [](DevicePortTest& t) { static_cast<PortFailures&>(t).h.settings.Set("COM1", "/nonexistent/tty"); }, 2},
+        OpenFailure{"speed the device cannot take", [](DevicePortTest& t) { static_cast<PortFailures&>(t).h.G.BAUD = "1234"; }, 1}),
+    [](const ::testing::TestParamInfo<OpenFailure>& info) {
+        std::string n;
+        for (const char* c = info.param.what; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return n;
+    });
+
+}  // namespace
+}  // namespace krx::test

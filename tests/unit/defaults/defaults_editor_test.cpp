@@ -1,0 +1,196 @@
+// KRX5 as the operator meets it: the start from DEFAULT.DAT or the shared state, the passes with
+// their checks, F1, F9 and F10, and the file written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/harness/headless.hpp"
+
+namespace krx::test {
+namespace {
+
+const std::vector<std::string> kDemo = {"1234567", "555-0100", "P", "1", "1", "Y",
+                                        "1200",    "30",       "T", "3", "1", ""};
+
+struct EditorFixture {
+    Headless h;
+    EditorFixture() { h.record_frames = true; }
+    explicit EditorFixture(const std::vector<std::string>& file) : EditorFixture() {
+        h.WriteFile("DEFAULT.DAT", DefaultsFile(file));
+    }
+    RunResult Run() { return h.Run(ProgramId::KRX5); }
+    bool Shown(const std::string& text) const {
+        for (const auto& [t, s] : h.frames)
+            if (s.RowText(25).find(text) != std::string::npos) return true;
+        return false;
+    }
+    // The twelve field positions as they show now.
+    std::vector<std::string> Fields() const {
+        static const int where[12][3] = {{6, 28, 10}, {7, 28, 25}, {8, 28, 1},  {11, 37, 1},
+                                         {12, 37, 1}, {14, 37, 1}, {15, 37, 4}, {16, 37, 2},
+                                         {17, 37, 1}, {18, 37, 1}, {20, 46, 1}, {21, 46, 1}};
+        std::vector<std::string> out;
+        for (const auto& w : where) out.push_back(h.Text(w[0], w[1], w[2]));
+        return out;
+    }
+};
+
+std::vector<std::string> Padded(std::vector<std::string> values) {
+    static const size_t lengths[12] = {10, 25, 1, 1, 1, 1, 4, 2, 1, 1, 1, 1};
+    for (size_t i = 0; i < 12; ++i) values[i].resize(lengths[i], ' ');
+    return values;
+}
+
+TEST(DefaultsEditor, StartsFromTheFileWithItsLinesUnchanged) {
+    auto file = kDemo;
+    file[0] = " 12";
+    EditorFixture fx(file);
+    RunResult r = fx.Run();
+    EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
+    EXPECT_EQ(fx.Fields(), Padded(file));
+    EXPECT_EQ(fx.h.G.DEFAULT[1], " 12");
+    EXPECT_EQ(fx.h.Text(1, 72, 8), "SCREEN 8");
+    EXPECT_NE(fx.h.Row(11).find("Communications port"), std::string::npos);
+    EXPECT_EQ(fx.h.screen().cursor.row, 6);
+    EXPECT_EQ(fx.h.screen().cursor.col, 28);
+    EXPECT_TRUE(fx.h.screen().cursor.block);
+}
+
+TEST(DefaultsEditor, StartsFromTheSharedStateOnceLoaded) {
+    EditorFixture fx(kDemo);
+    fx.h.G.DEFAULTSLOADED = kYes;
+    for (int k = 1; k <= 12; ++k) fx.h.G.DEFAULT[k] = std::to_string(k % 10);
+    fx.Run();
+    EXPECT_EQ(fx.Fields(), Padded({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "2"}));
+}
+
+TEST(DefaultsEditor, MissingOrShortFileStartsEmpty) {
+    EditorFixture missing;
+    missing.Run();
+    EXPECT_EQ(missing.Fields(), Padded(std::vector<std::string>(12)));
+
+    EditorFixture shortfile(std::vector<std::string>(kDemo.begin(), kDemo.begin() + 11));
+    shortfile.Run();
+    EXPECT_EQ(shortfile.Fields(), Padded(std::vector<std::string>(12)));
+    EXPECT_FALSE(shortfile.Shown("not"));
+}
+
+TEST(DefaultsEditor, EscChecksAndWarnsButNeitherSavesNorLeaves) {
+    auto file = kDemo;
+    file[6] = "2400";
+    EditorFixture fx(file);
+    fx.h.keys.Type("  9").Press(key::kEsc);
+    RunResult r = fx.Run();
+    EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
+    EXPECT_FALSE(r.ended);
+    EXPECT_TRUE(fx.Shown("WARNING: Non-standard baud rate has been selected"));
+    EXPECT_EQ(fx.h.G.DEFAULT[1], "94567");
+    EXPECT_EQ(fx.h.G.MEMBER, "94567");
+    EXPECT_EQ(fx.h.G.BAUD, "2400");
+    EXPECT_FALSE(fx.h.G.DEFAULTSLOADED);
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"), DefaultsFile(file));
+}
+
+TEST(DefaultsEditor, F10WithPort3StaysInField4UntilCorrectedAndPressedAgain) {
+    auto file = kDemo;
+    file[3] = "3";
+    EditorFixture fx(file);
+    fx.h.keys.Press(key::F(10)).At(100).Type("1").Press(key::F(10));
+    RunResult r = fx.Run();
+
+    EXPECT_TRUE(fx.Shown("The communications port must be 1, or 2"));
+    bool waited_in_field_4 = false;
+    for (const auto& [t, s] : fx.h.frames)
+        if (t >= 3 && t < 100 && s.cursor.row == 11 && s.cursor.col == 37 && s.cursor.shown)
+            waited_in_field_4 = true;
+    EXPECT_TRUE(waited_in_field_4);
+    ASSERT_GE(r.started.size(), 2u);
+    EXPECT_EQ(r.started[1], ProgramId::KRX0);
+    auto saved = kDemo;
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"), DefaultsFile(saved));
+    EXPECT_TRUE(fx.h.G.DEFAULTSLOADED);
+    EXPECT_EQ(fx.h.G.COMPORT, "1");
+}
+
+TEST(DefaultsEditor, F10WritesTheTwelveTrimmedValuesByteForByte) {
+    EditorFixture fx(kDemo);
+    fx.h.keys.Type("  12345").Press(key::kDown).Type(" 555-0199").Press(key::F(10));
+    RunResult r = fx.Run();
+    ASSERT_GE(r.started.size(), 2u);
+    EXPECT_EQ(r.started[1], ProgramId::KRX0);
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"),
+              "12345\r\n555-0199\r\nP\r\n1\r\n1\r\nY\r\n1200\r\n30\r\nT\r\n3\r\n1\r\n\r\n");
+    EXPECT_EQ(fx.h.G.PHONE, "555-0199");
+}
+
+TEST(DefaultsEditor, F9SavesAndEndsTheSystem) {
+    EditorFixture fx(kDemo);
+    fx.h.keys.Type("P").Press(key::F(9));
+    RunResult r = fx.Run();
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
+    auto saved = kDemo;
+    saved[0] = "P234567";
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"), DefaultsFile(saved));
+    EXPECT_EQ(fx.h.Row(12), std::string(80, ' '));
+}
+
+TEST(DefaultsEditor, OtherFunctionKeysAreRefusedAndTheTrimmedValuesPutBack) {
+    EditorFixture fx(kDemo);
+    fx.h.keys.Type("  9").Press(key::F(2));
+    RunResult r = fx.Run();
+    EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
+    EXPECT_TRUE(fx.Shown("Only function keys F1, F9 and F10 are valid here"));
+    EXPECT_EQ(fx.Fields()[0], "94567     ");
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"), DefaultsFile(kDemo));
+}
+
+TEST(DefaultsEditor, F1ShowsTheHelpThenRepaintsTheWholeForm) {
+    EditorFixture fx(kDemo);
+    fx.h.WriteFile("HELP.DAT", "Setting the defaults\r\n");
+    fx.h.keys.Type("X").Press(key::F(1)).Type(" ");
+    fx.Run();
+    bool help_shown = false;
+    for (const auto& [t, s] : fx.h.frames)
+        if (s.RowText(4).find("Setting the defaults") != std::string::npos) help_shown = true;
+    EXPECT_TRUE(help_shown);
+    EXPECT_EQ(fx.h.Text(1, 72, 8), "SCREEN 8");
+    EXPECT_NE(fx.h.Row(11).find("Communications port"), std::string::npos);
+    auto shown = kDemo;
+    shown[0] = "X234567";
+    EXPECT_EQ(fx.Fields(), Padded(shown));
+}
+
+TEST(DefaultsEditor, AFailedWriteIsReportedAndTheFormStaysWithItsValues) {
+    EditorFixture fx(kDemo);
+    // A folder where the new file would be made: the write cannot even start.
+    std::filesystem::create_directory(fx.h.Path("DEFAULT.DAT.tmp"));
+    fx.h.keys.Type("9").Press(key::F(10));
+    RunResult r = fx.Run();
+    EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
+    EXPECT_FALSE(r.ended);
+    size_t at = fx.h.Row(25).find("The defaults were NOT saved: Is a directory");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(fx.h.AttrAt(25, static_cast<int>(at) + 1), 0x70);
+    EXPECT_EQ(fx.h.Text(1, 72, 8), "SCREEN 8");
+    auto shown = kDemo;
+    shown[0] = "9234567";
+    EXPECT_EQ(fx.Fields(), Padded(shown));
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"), DefaultsFile(kDemo));
+}
+
+TEST(DefaultsEditor, MenuChoice9OpensItAndF10SavesBackToTheMenu) {
+    EditorFixture fx(kDemo);
+    // The menu throws away keys typed ahead, so each step waits for the one before.
+    fx.h.keys.Type(" ").At(1).Type("9").At(2).Type("7654321").Press(key::F(10));
+    RunResult r = fx.h.Run(ProgramId::KRX0, "CREDIT");
+    EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX0, ProgramId::KRX5, ProgramId::KRX0}));
+    auto saved = kDemo;
+    saved[0] = "7654321";
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"), DefaultsFile(saved));
+    EXPECT_EQ(fx.h.G.MEMBER, "7654321");
+    EXPECT_EQ(fx.h.Text(1, 72, 8), "SCREEN 0");
+}
+
+}  // namespace
+}  // namespace krx::test
