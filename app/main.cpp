@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/programs.hpp"
+#include "app/usage.hpp"
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
 #include "platform/serial.hpp"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv) {
     using namespace krx;
+    if (AnswerStandardOption(argc, argv)) return 0;
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
 

@@ -98,18 +98,45 @@ TEST_F(DevicePortTest, OpensTheDeviceAndLocksItWhileOpen) {
 
 // Every way a port fails to open ends with the same message; only a device text that names no
 // usable device is not tried a second time.
+enum class Way { LiveLockFile, Flocked, SimInUse, UnnamedPort, MissingDevice, BadSpeed };
+
 struct OpenFailure {
-    const char* what;
-    std::function<void(DevicePortTest&)> arrange;
+    Way way;
+    const char* name;
     int attempts;
 };
 
+void PrintTo(const OpenFailure& f, std::ostream* os) { *os << f.name; }
+
 class PortFailures : public DevicePortTest, public ::testing::WithParamInterface<OpenFailure> {
-public:
-    void Arrange() { GetParam().arrange(*this); }
-    using DevicePortTest::h;
-    using DevicePortTest::LockPath;
-    using DevicePortTest::name;
+protected:
+    void Arrange() {
+        switch (GetParam().way) {
+            case Way::LiveLockFile: {
+                std::string pid = std::to_string(::getppid());
+                h.WriteFile(LockFileName(name), std::string(10 - pid.size(), ' ') + pid + "\n");
+                break;
+            }
+            case Way::Flocked:
+                m_other = ::open(name, O_RDWR | O_NOCTTY);
+                ::flock(m_other, LOCK_EX);
+                h.settings.Set("LOCKDIR", "");  // only the flock stands in the way
+                break;
+            case Way::SimInUse:
+                h.settings.Set("COM1", "sim");
+                m_held = h.sys.serial->Open("COM1:1200,E,7,1");
+                break;
+            case Way::UnnamedPort: h.G.COMPORT = "3"; break;
+            case Way::MissingDevice: h.settings.Set("COM1", "/nonexistent/tty"); break;
+            case Way::BadSpeed: h.G.BAUD = "1234"; break;
+        }
+    }
+    ~PortFailures() override {
+        if (m_other >= 0) ::close(m_other);
+    }
+
+    int m_other = -1;
+    OpenResult m_held;
 };
 
 TEST_P(PortFailures, CouldNotOpen) {
@@ -120,46 +147,21 @@ TEST_P(PortFailures, CouldNotOpen) {
     EXPECT_EQ(Count(Trace(), "STATUS=Opening Communications Port " + h.G.COMPORT + " at " + h.G.BAUD + " Baud"),
               GetParam().attempts);
     EXPECT_TRUE(Shown("Could not open " + h.G.COMPORT + ";Check configuration"));
-    EXPECT_NEAR(h.clock.Now() - t0, GetParam().attempts * 1.0 + 1.0, 1e-9);  // a second between, the pause
+    EXPECT_NEAR(h.clock.Now() - t0, GetParam().attempts * 1.0 + 1.0, 1e-9);  // a second after each, the pause
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
+    if (GetParam().way == Way::LiveLockFile) {
+        EXPECT_TRUE(h.ReadFile(LockFileName(name)));  // another program's lock: not ours to remove
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, PortFailures,
-    ::testing::Values(
-        OpenFailure{"lock file of a live process",
-                    [](DevicePortTest& t) {
-                        auto& pt = static_cast<PortFailures&>(t);
-                        std::string pid = std::to_string(::getppid());
-                        pt.h.WriteFile(LockFileName(pt.name), std::string(10 - pid.size(), ' ') + pid + "\n");
-                    },
-                    2},
-        OpenFailure{"device held by another program",
-                    [](DevicePortTest& t) {
-                        auto& pt = static_cast<PortFailures&>(t);
-                        int other = ::open(pt.name, O_RDWR | O_NOCTTY);
-                        ::flock(other, LOCK_EX);
-                        pt.h.settings.Set("LOCKDIR", "");  // only the flock stands in the way
-                        static int keep_open;
-                        keep_open = other;
-                    },
-                    2},
-        OpenFailure{"simulated port in use",
-                    [](DevicePortTest& t) {
-                        auto& pt = static_cast<PortFailures&>(t);
-                        pt.h.settings.Set("COM1", "sim");
-                        static OpenResult held;
-                        held = pt.h.sys.serial->Open("COM1:1200,E,7,1");
-                    },
-                    2},
-        OpenFailure{"port the settings do not name", [](DevicePortTest& t) { static_cast<PortFailures&>(t).h.G.COMPORT = "3"; }, 2},
-        OpenFailure{"missing device", [](DevicePortTest& t) { static_cast<PortFailures&>(t).h.settings.Set("COM1", "/nonexistent/tty"); }, 2},
-        OpenFailure{"speed the device cannot take", [](DevicePortTest& t) { static_cast<PortFailures&>(t).h.G.BAUD = "1234"; }, 1}),
-    [](const ::testing::TestParamInfo<OpenFailure>& info) {
-        std::string n;
-        for (const char* c = info.param.what; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Ways, PortFailures,
+                         ::testing::Values(OpenFailure{Way::LiveLockFile, "LiveLockFile", 2},
+                                           OpenFailure{Way::Flocked, "Flocked", 2},
+                                           OpenFailure{Way::SimInUse, "SimInUse", 2},
+                                           OpenFailure{Way::UnnamedPort, "UnnamedPort", 2},
+                                           OpenFailure{Way::MissingDevice, "MissingDevice", 2},
+                                           OpenFailure{Way::BadSpeed, "BadSpeed", 1}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace krx::test
