@@ -36,13 +36,17 @@ struct List : EntrySystem {
 TEST(DecodeEntry, FileRoundTripAndLoadFailures) {
     std::vector<std::string> codes =
         Entries({{1, "ABC123"}, {2, "X"}, {9, std::string(15, 'Z')}, {15, "LAST"}});
-    List k(ProgramId::KRX2);
-    k.h.WriteFile("DECODE.DAT", Lines(codes));
-    RunResult r = k.Run("n\r", {F(10)});
-    EXPECT_EQ(k.File("DECODE.DAT"), Lines(codes));
-    EXPECT_EQ(k.File("DECODE.BAK"), Lines(codes));
-    EXPECT_EQ(r.started.back(), ProgramId::KRX0);
-    EXPECT_TRUE(k.h.G.DECODELOADED);
+    std::vector<std::string> numbers = Entries({{1, "123-45-6789"}, {2, "123-45-67"}, {9, "1 3- 5-6789"}});
+    for (ProgramId id : {ProgramId::KRX2, ProgramId::KRX3}) {
+        const auto& request = id == ProgramId::KRX2 ? codes : numbers;
+        List k(id);
+        k.h.WriteFile(k.file, Lines(request));
+        RunResult r = k.Run("n\r", {F(10)});
+        EXPECT_EQ(k.File(k.file), Lines(request));
+        EXPECT_EQ(k.File(k.file.substr(0, k.file.size() - 4) + ".BAK"), Lines(request));
+        EXPECT_EQ(r.started.back(), ProgramId::KRX0);
+        EXPECT_TRUE(id == ProgramId::KRX2 ? k.h.G.DECODELOADED : k.h.G.SOCSECLOADED);
+    }
 
     auto longer = codes;
     longer.push_back("SIXTEENTH");

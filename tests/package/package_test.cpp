@@ -1,0 +1,69 @@
+// What a new office sees after installing the package: an empty directory, krx0 CREDIT.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/pty_program.hpp"
+#include "tests/e2e/work_dir.hpp"
+
+namespace krx::e2e {
+namespace {
+
+std::string InstalledBin() {
+    const char* bin = std::getenv("KRX_PACKAGE_BIN");
+    return bin ? bin : "";
+}
+
+std::string Output(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = ::pclose(p);
+    return out;
+}
+
+TEST(InstalledPackage, EmptyOfficeDirectoryWarnsAndTheDefaultsEditorCreatesDefaults) {
+    if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
+    WorkDir office;
+    PtyProgram p(Launch(InstalledBin() + "/krx0").Args({"CREDIT"}).In(office.path()));
+    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();  // the installed intro screen
+    p.Type(" ");
+    ASSERT_TRUE(p.WaitForText(12, 20, "WARNING: Could not find DEFAULT.DAT")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0", 15)) << p.Dump();
+    p.Type("9");
+    ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 8")) << p.Dump();
+    // A value that fills its field moves on by itself; shorter ones need Enter.
+    p.Type("1234567\r5550100\rP10Y120030T31");
+    p.F(10);
+    ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0", 30)) << p.Dump();
+    EXPECT_EQ(office.Read("DEFAULT.DAT").value_or(""),
+              "1234567\r\n5550100\r\nP\r\n1\r\n0\r\nY\r\n1200\r\n30\r\nT\r\n3\r\n1\r\n\r\n");
+    p.F(1);  // the installed help text
+    EXPECT_TRUE(p.WaitForText(3, 33, "* HELP SCREEN *")) << p.Dump();
+    p.Key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
+    p.F(9);
+    auto status = p.WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->Success()) << status->Describe();
+    EXPECT_EQ(p.RestoreProblems(), "");
+}
+
+TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
+    if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
+    for (int n = 0; n <= 5; ++n) {
+        std::string name = InstalledBin() + "/krx" + std::to_string(n);
+        int status = 0;
+        EXPECT_NE(Output(name + " --version </dev/null", status).find("1.11"), std::string::npos);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(Output(name + " --help </dev/null", status).find("Usage: krx" + std::to_string(n)), std::string::npos);
+        EXPECT_EQ(status, 0);
+    }
+}
+
+}  // namespace
+}  // namespace krx::e2e
