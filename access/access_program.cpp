@@ -25,6 +25,7 @@ const AccessKind kKinds[] = {
 
 AccessProgram::~AccessProgram() {
     Wipe(ANSWER[4]);
+    Wipe(m_secret);
     ClosePort();
 }
 

@@ -97,6 +97,8 @@ public:
     PrinterOutput& printer_output() { return m_printer; }
 
 private:
+    // Shows the security code as asterisks wherever it occurs in the text, while the log-in has it.
+    void MaskSecret(std::string& text) const;
     // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).
     void WaitAnsweringKeys(double seconds);
     void ShowTraceLine(int row, const std::string& line, bool line_end);
@@ -105,6 +107,9 @@ private:
     PrinterOutput m_printer;
     Phase m_phase = Phase::StartUp;
     bool m_handling_failure = false;
+    // The security code during the log-in attempts: a modem that lost the line echoes the log-in
+    // text back, and that echo must not reach the trace or the screen in the clear.
+    std::string m_secret;
 };
 
 // Overwrites a text that held a secret before letting it go.

@@ -32,14 +32,19 @@ void AccessProgram::HandleFailure(const LineFailure& failure) {
                 m_handling_failure = false;
                 return;  // the check has failed; the modem check decides what follows
             case Phase::Dialling: NoConnection();
+            case Phase::LoadingRequests:
+                ShowMessage("There is No data to Send");
+                OneMoment();
+                SwitchTo(ProgramId::KRX0);
             case Phase::TerminalMode:
                 ClosePort();
                 ClosePrinterOutput();
                 ShowMessage("KSR Connection Has Been Lost");
                 OneMoment();
                 SwitchTo(ProgramId::KRX0);
+            // Before the line is up nothing writes to the port; were it to fail, the online
+            // handler's message and trace line say the most.
             case Phase::StartUp:
-            case Phase::LoadingRequests:
             case Phase::PrinterOutput:
             case Phase::SerialPort:
             case Phase::Online: OnlineFailure(failure);

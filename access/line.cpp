@@ -20,7 +20,9 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 }  // namespace
 
-void AccessProgram::ShowTraceLine(int row, const std::string& line, bool line_end) {
+void AccessProgram::ShowTraceLine(int row, const std::string& text, bool line_end) {
+    std::string line = text;
+    MaskSecret(line);
     con.PrintAt(row, 1, std::string(80, ' '));
     con.Locate(row, 1);
     if (line_end)

@@ -49,10 +49,11 @@ void AccessProgram::LoginDialogue() {
     }
 
     // Member number, hyphen, security code, comma, initials, comma, access type, full stop.
-    SecretText login;
-    login.text = ANSWER[1] + "-" + ANSWER[4] + "," + ANSWER[5] + "," + ANSWER[2] + ".";
-    Mask code{ANSWER[1].size() + 1, ANSWER[4].size()};
+    m_secret = ANSWER[4];
     Wipe(ANSWER[4]);
+    SecretText login;
+    login.text = ANSWER[1] + "-" + m_secret + "," + ANSWER[5] + "," + ANSWER[2] + ".";
+    Mask code{ANSWER[1].size() + 1, m_secret.size()};
 
     // Only the bureau's answers to a log-in count: a sign-on prompt that happens to hold the word
     // PROCEED is no acceptance.
@@ -67,9 +68,14 @@ void AccessProgram::LoginDialogue() {
         READCOM();
         StripControls(MODEM);
         accepted = Contains(MODEM, "PROCEED");
-        if (!accepted) ShowMessage("Login Failed: " + MODEM.substr(MODEM.size() - std::min<size_t>(MODEM.size(), 60)));
+        if (!accepted) {
+            std::string answer = MODEM.substr(MODEM.size() - std::min<size_t>(MODEM.size(), 60));
+            MaskSecret(answer);
+            ShowMessage("Login Failed: " + answer);
+        }
     }
     Wipe(login.text);
+    Wipe(m_secret);
     if (!accepted) {
         ShowMessage("Bureau did not accept log-in information");
         HangUp();

@@ -6,9 +6,17 @@
 
 namespace krx {
 
+void AccessProgram::MaskSecret(std::string& text) const {
+    if (m_secret.empty()) return;
+    for (size_t at = text.find(m_secret); at != std::string::npos; at = text.find(m_secret, at))
+        text.replace(at, m_secret.size(), std::string(m_secret.size(), '*'));
+}
+
 void AccessProgram::AddTrace(const std::string& text) {
     if (TRACENEXT < 250) {
-        G.TRACE[static_cast<size_t>(TRACENEXT)] = text;
+        std::string& entry = G.TRACE[static_cast<size_t>(TRACENEXT)];
+        entry = text;
+        MaskSecret(entry);
         TRACENEXT += 1;
     }
 }

@@ -142,7 +142,12 @@ private:
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN) return;
-            Lose();  // end of file or an error: the device has gone
+            if (n == 0) {
+                // Nothing to read, or a hang-up: only the latter shows in poll.
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+            }
+            Lose();  // the device has gone
             return;
         }
     }
@@ -194,7 +199,8 @@ OpenResult OpenSerialDevice(const std::string& path, const PortSettings& setting
     if (settings.parity == 'O') t.c_cflag |= PARODD;
     if (settings.stop_bits == 2) t.c_cflag |= CSTOPB;
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    t.c_cc[VMIN] = 0;
+    // With the descriptor non-blocking, VMIN 1 makes an empty read say EAGAIN rather than 0.
+    t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 || ::tcsetattr(fd, TCSANOW, &t) != 0)
         return fail(SerialStatus::NoDevice, Errno("line settings of " + path));

@@ -10,6 +10,8 @@
 //   LOCKDIR         folder for serial port lock files
 //   SHARE           folder of the installed screens and default HELP.DAT, used where the working
 //                   directory has none
+//   SIM             options of the built-in simulator, as krx-bureau takes them
+//                   (for example "--member 1234567 --code 4321")
 #pragma once
 #include <map>
 #include <string>

@@ -40,7 +40,7 @@ void Modem::Result(double t, const std::string& code) {
     if (!m_quiet) m_sim.Send(t + m_sim.config().answer_delay, "\r\n" + code + "\r\n");
 }
 
-void Modem::Receive(double t, char c) {
+void Modem::Receive(double t, char c, bool secret) {
     switch (m_mode) {
         case Mode::Dialling:
             // Any character while dialling aborts the call.
@@ -54,7 +54,7 @@ void Modem::Receive(double t, char c) {
             break;
         case Mode::Command:
         case Mode::OnlineCommand:
-            if (m_echo) m_sim.Send(t, std::string(1, c));
+            if (m_echo) m_sim.Send(t, std::string(1, c), secret);
             if (c == '\r') {
                 std::string line;
                 line.swap(m_line);

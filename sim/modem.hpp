@@ -15,8 +15,8 @@ public:
 
     explicit Modem(Simulator& sim);
 
-    // A character from the program, arriving at time t.
-    void Receive(double t, char c);
+    // A character from the program, arriving at time t; a secret one is masked in the echo's record.
+    void Receive(double t, char c, bool secret = false);
     void DtrUp(double t);
     void DtrDown(double t);
     // The far end hung up.

@@ -78,15 +78,15 @@ private:
     void Arm() {
         if (m_timer < 0) return;
         double next = std::min(m_sim.NextTime(), UnplugTime());
-        itimerspec spec{};
+        itimerspec timer{};
         if (!std::isinf(next)) {
             double delay = std::max(next - m_clock.Now(), 1e-6);
             if (delay > 1e6) delay = 1e6;
-            spec.it_value.tv_sec = static_cast<time_t>(delay);
-            spec.it_value.tv_nsec = static_cast<long>((delay - std::floor(delay)) * 1e9);
-            if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1000;
+            timer.it_value.tv_sec = static_cast<time_t>(delay);
+            timer.it_value.tv_nsec = static_cast<long>((delay - std::floor(delay)) * 1e9);
+            if (timer.it_value.tv_sec == 0 && timer.it_value.tv_nsec == 0) timer.it_value.tv_nsec = 1000;
         }
-        ::timerfd_settime(m_timer, 0, &spec, nullptr);
+        ::timerfd_settime(m_timer, 0, &timer, nullptr);
     }
 
     Simulator& m_sim;

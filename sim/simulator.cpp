@@ -41,12 +41,18 @@ void Simulator::Close(double now) {
 void Simulator::Write(double now, std::string_view bytes) {
     RunUntil(now);
     if (bytes.empty()) return;
-    m_transcript.Add(now, Flow::ToModem, Masked(bytes));
+    std::vector<bool> secret = Secret(bytes);
+    std::string recorded(bytes);
+    for (size_t i = 0; i < recorded.size(); ++i)
+        if (secret[i]) recorded[i] = '*';
+    m_transcript.Add(now, Flow::ToModem, recorded);
     double ct = char_time();
-    for (char c : bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         double t = std::max(now, m_in_free) + ct;
         m_in_free = t;
-        At(t, [this, c](double when) { m_modem->Receive(when, c); });
+        char c = bytes[i];
+        bool hidden = secret[i];
+        At(t, [this, c, hidden](double when) { m_modem->Receive(when, c, hidden); });
     }
 }
 
@@ -85,7 +91,7 @@ void Simulator::DropCarrierAt(double at) {
     At(at, [this](double when) { m_modem->CarrierLost(when); });
 }
 
-void Simulator::Send(double at, std::string_view text) {
+void Simulator::Send(double at, std::string_view text, bool secret) {
     if (!m_open || text.empty()) return;
     double ct = char_time();
     if (at > m_out_free) m_burst_count = 0;  // the line was idle: a new burst begins
@@ -101,7 +107,7 @@ void Simulator::Send(double at, std::string_view text) {
         char sent = m_config.parity_bit ? static_cast<char>(c | 0x80) : c;
         m_out.emplace_back(t, sent);
     }
-    std::string recorded(text);
+    std::string recorded = secret ? std::string(text.size(), '*') : std::string(text);
     if (m_config.parity_bit)
         for (auto& c : recorded) c = static_cast<char>(c | 0x80);
     m_transcript.Add(first, Flow::FromModem, std::move(recorded));
@@ -118,25 +124,32 @@ void Simulator::RunUntil(double now) {
 }
 
 // The security code of a log-in text (between the member number's hyphen and the next comma) is
-// kept out of the transcript unless a test asks for it.
-std::string Simulator::Masked(std::string_view bytes) {
-    std::string out(bytes);
-    bool login = m_bureau->state() == Bureau::State::AwaitLogin && !m_config.record_secrets;
-    for (auto& c : out) {
+// kept out of the transcript unless a test asks for it. Any line but a modem command counts as a
+// log-in text until the bureau has accepted one: after a lost line the program's next attempt
+// reaches the modem, whose echo is masked the same way.
+std::vector<bool> Simulator::Secret(std::string_view bytes) {
+    std::vector<bool> secret(bytes.size(), false);
+    bool login = m_bureau->state() != Bureau::State::LoggedIn && !m_config.record_secrets;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
         if (!login || c == '\r' || c == 19) {
             m_mask = MaskState::LineStart;
-            continue;
-        }
-        if (m_mask == MaskState::LineStart && c == '-') {
-            m_mask = MaskState::Code;
+            m_line_head.clear();
+        } else if (m_mask == MaskState::LineStart) {
+            if (c == '-') {
+                bool command = m_line_head.size() == 2 && (m_line_head[0] | 0x20) == 'a' && (m_line_head[1] | 0x20) == 't';
+                m_mask = command ? MaskState::Done : MaskState::Code;
+            } else if (m_line_head.size() < 2) {
+                m_line_head += c;
+            }
         } else if (m_mask == MaskState::Code) {
             if (c == ',')
                 m_mask = MaskState::Done;
             else
-                c = '*';
+                secret[i] = true;
         }
     }
-    return out;
+    return secret;
 }
 
 }  // namespace krx::sim

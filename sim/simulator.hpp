@@ -66,8 +66,9 @@ public:
 
     // --- for the modem and the bureau ---------------------------------------------------------
     double char_time() const;
-    // Sends text to the program, starting at time at (after whatever is still on its way).
-    void Send(double at, std::string_view text);
+    // Sends text to the program, starting at time at (after whatever is still on its way). A
+    // secret text (the modem's echo of a security code) is masked in the transcript.
+    void Send(double at, std::string_view text, bool secret = false);
     // When the outgoing line is free again.
     double OutputFreeAt() const { return m_out_free; }
     // Runs action at time at.
@@ -76,7 +77,8 @@ public:
 
 private:
     void RunUntil(double now);
-    std::string Masked(std::string_view bytes);
+    // Which characters of a write are a security code (masked in the transcript).
+    std::vector<bool> Secret(std::string_view bytes);
 
     struct Timed {
         double time;
@@ -106,6 +108,7 @@ private:
     double m_unplug_at = 1e300;
     // Where the log-in text being written stands, for masking the security code.
     enum class MaskState { LineStart, Code, Done } m_mask = MaskState::LineStart;
+    std::string m_line_head;
 };
 
 }  // namespace krx::sim

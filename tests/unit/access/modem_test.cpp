@@ -72,6 +72,49 @@ TEST_F(DeadModem, FirstWriteOfEachOpeningTimesOutAfterASecond) {
     EXPECT_TRUE(Shown("Modem is not connected properly or is not on"));
 }
 
+// F10 while a modem that has stopped taking data is being checked: the hang-up cannot write, and
+// the key still ends the call rather than counting as one more failed check.
+TEST_F(SilentModem, F10DuringTheCheckStillReturnsToTheMenu) {
+    h.clock.before_wait = [this, record = h.clock.before_wait] {
+        record();
+        if (h.clock.Now() >= 7) sim.config().dead = true;  // switched off during the first pass
+    };
+    h.keys.At(10).Press(key::F(10));
+    EXPECT_EQ(Run([](AccessProgram& a) {
+                  a.OpenSerialPort();
+                  a.ModemCheck();
+              }),
+              ProgramId::KRX0);
+    EXPECT_EQ(sim.openings(), 1);
+    EXPECT_NEAR(h.clock.Now(), 11.5, 1e-9);  // the second pass's look at the keys, a second for the lines
+    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_FALSE(sim.is_open());
+    EXPECT_FALSE(Shown("Modem is not connected properly or is not on"));
+}
+
+// The modem dies while dialling: the dialling handler's message, and its hang-up, which cannot
+// write either, does not loop.
+TEST_F(LineTest, ModemDyingWhileDiallingEndsWithNoConnection) {
+    OpenPort(Phase::Dialling);
+    sim.config().dial_results = {sim::DialResult::Busy};
+    h.clock.before_wait = [this, record = h.clock.before_wait] {
+        record();
+        if (h.clock.Now() >= 20) sim.config().dead = true;
+    };
+    EXPECT_EQ(Run([](AccessProgram& a) {
+                  try {
+                      a.Dial();
+                  } catch (const LineFailure& f) {
+                      a.HandleFailure(f);
+                  }
+              }),
+              ProgramId::KRX0);
+    EXPECT_TRUE(Shown("No connection could be established with the bureau"));
+    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_FALSE(sim.is_open());
+    EXPECT_EQ(sim.transcript().Sent(), "AT DT 5551212\rAT H\r");  // the second dial command fails
+}
+
 class BusyBureau : public LineTest {
 protected:
     BusyBureau() : LineTest(With([](sim::Config& c) { c.dial_results.assign(5, sim::DialResult::Busy); })) {

@@ -1,0 +1,49 @@
+// What the kernel counts for a running process: CPU time, voluntary context switches (sleeps that
+// ended in a wake-up) and peak resident memory; and a busy-wait loop to compare a waiting program
+// with.
+#pragma once
+#include <sys/types.h>
+
+#include <optional>
+
+namespace krx::bench {
+
+// Monotonic seconds.
+double WallNow();
+
+struct ProcessSample {
+    double wall = 0;           // when the sample was taken (WallNow)
+    double cpu_seconds = 0;    // user and system time of all its threads
+    long voluntary_switches = 0;
+};
+
+// Reads /proc for a live process; nullopt when it is gone.
+std::optional<ProcessSample> SampleProcess(pid_t pid);
+
+// The most memory the process has had resident so far (VmHWM), in MB of 2^20 bytes.
+std::optional<double> PeakResidentMB(pid_t pid);
+
+// CPU seconds per wall second and voluntary switches per second between two samples.
+struct WaitCost {
+    double cpu_per_second = 0;
+    double switches_per_second = 0;
+};
+WaitCost CostBetween(const ProcessSample& from, const ProcessSample& to);
+
+// A child process that spins on the clock for a given time, the way a program waits that polls
+// the time of day in a loop.
+class BusyLoop {
+public:
+    explicit BusyLoop(double seconds);
+    ~BusyLoop();
+    BusyLoop(const BusyLoop&) = delete;
+    BusyLoop& operator=(const BusyLoop&) = delete;
+    // Waits for the loop to end and returns what it cost.
+    WaitCost Finish();
+
+private:
+    pid_t m_pid = -1;
+    double m_start = 0;
+};
+
+}  // namespace krx::bench

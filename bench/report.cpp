@@ -1,0 +1,83 @@
+#include "bench/report.hpp"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace krx::bench {
+namespace {
+
+const char* VerdictText(Verdict v) {
+    switch (v) {
+        case Verdict::Met: return "met";
+        case Verdict::NotMet: return "NOT MET";
+        case Verdict::Info: return "-";
+        case Verdict::NotMeasured: return "not measured";
+    }
+    return "";
+}
+
+}  // namespace
+
+Row NotMeasured(std::string figure, std::string goal, std::string why) {
+    Row r;
+    r.figure = std::move(figure);
+    r.measured = "-";
+    r.reference = "-";
+    r.ratio = "-";
+    r.goal = std::move(goal);
+    r.verdict = Verdict::NotMeasured;
+    r.note = std::move(why);
+    return r;
+}
+
+std::string Fmt(const char* format, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void PrintTable(const std::vector<Row>& rows) {
+    const char* heads[] = {"figure", "measured", "reference", "ratio", "goal", "verdict"};
+    size_t width[6] = {};
+    for (int c = 0; c < 6; ++c) width[c] = std::string(heads[c]).size();
+    std::vector<std::vector<std::string>> cells;
+    int notes = 0;
+    for (const auto& r : rows) {
+        std::string verdict = VerdictText(r.verdict);
+        if (!r.note.empty()) verdict += " [" + std::to_string(++notes) + "]";
+        cells.push_back({r.figure, r.measured, r.reference, r.ratio, r.goal, verdict});
+        for (int c = 0; c < 6; ++c) width[c] = std::max(width[c], cells.back()[c].size());
+    }
+    auto line = [&](const std::vector<std::string>& row) {
+        std::string out;
+        for (int c = 0; c < 6; ++c) {
+            out += row[c];
+            if (c < 5) out += std::string(width[c] - row[c].size() + 2, ' ');
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        std::printf("%s\n", out.c_str());
+    };
+    line({heads[0], heads[1], heads[2], heads[3], heads[4], heads[5]});
+    size_t total = 10;
+    for (size_t w : width) total += w;
+    std::printf("%s\n", std::string(total, '-').c_str());
+    for (const auto& row : cells) line(row);
+    if (notes) std::printf("\n");
+    notes = 0;
+    for (const auto& r : rows)
+        if (!r.note.empty()) std::printf("[%d] %s\n", ++notes, r.note.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace krx::bench
