@@ -53,7 +53,7 @@ const Rule kRules[] = {
 }  // namespace
 
 void DefaultsEditor::ValidateDefaults(const DefaultValues& values, int& error_field) {
-    G.PAUSE = "3";
+    G.PAUSE = std::string(1, '3');  // not = "3": g++ 12 gives a false -Wrestrict warning there
     bool failed = false;
     for (const Rule& rule : kRules) {
         if (rule.passes(values[static_cast<size_t>(rule.field)])) continue;

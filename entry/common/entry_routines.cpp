@@ -45,4 +45,19 @@ std::string WriteFailureMessage(const std::string& name, const std::string& fail
     return text;
 }
 
+void LeaveEntryProgram(Program& p, int function_key, const std::string& access) {
+    switch (function_key) {
+        case 7:
+            p.G.ACCESS = access;
+            p.SwitchTo(ProgramId::KRX4);
+        case 8:
+            p.SwitchTo(ProgramId::KRX5);
+        case 9:
+            p.con.Cls();
+            p.EndSystem();
+        default:
+            p.SwitchTo(ProgramId::KRX0);
+    }
+}
+
 }  // namespace krx

@@ -25,4 +25,8 @@ std::string Cleaned(std::string value, const std::vector<std::string>& bare_mask
 // "Could not write NAME: reason" for row 25, within 80 columns; failure is what the file store said.
 std::string WriteFailureMessage(const std::string& name, const std::string& failure);
 
+// Leaves an entry program by the key that asked for it, once its request file is written: F7 to the
+// access program with G.ACCESS = access, F8 to the defaults editor, F9 ends the system, F10 the menu.
+[[noreturn]] void LeaveEntryProgram(Program& p, int function_key, const std::string& access);
+
 }  // namespace krx

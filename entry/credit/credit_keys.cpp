@@ -77,18 +77,7 @@ void CreditEntry::LeaveKey(int fk) {
     }
     OneMoment();
     if (!WriteRequests()) return;
-    switch (fk) {
-        case 7:
-            G.ACCESS = "CREDIT";
-            SwitchTo(ProgramId::KRX4);
-        case 8:
-            SwitchTo(ProgramId::KRX5);
-        case 9:
-            con.Cls();
-            EndSystem();
-        default:
-            SwitchTo(ProgramId::KRX0);
-    }
+    LeaveEntryProgram(*this, fk, "CREDIT");
 }
 
 }  // namespace krx

@@ -104,18 +104,7 @@ void ListEntry::Leave(int fk) {
         m_form.pending_error = WriteFailureMessage(File(), failed);
         return;
     }
-    switch (fk) {
-        case 7:
-            G.ACCESS = m_kind.access;
-            SwitchTo(ProgramId::KRX4);
-        case 8:
-            SwitchTo(ProgramId::KRX5);
-        case 9:
-            con.Cls();
-            EndSystem();
-        default:
-            SwitchTo(ProgramId::KRX0);
-    }
+    LeaveEntryProgram(*this, fk, m_kind.access);
 }
 
 }  // namespace krx

@@ -1,5 +1,6 @@
 // Starting the program in a pseudo-terminal, feeding its output to the emulator, keys, the
 // process and what it leaves of the terminal.
+#include "tests/e2e/deadline.hpp"
 #include "tests/e2e/pty_program.hpp"
 
 #include <fcntl.h>
@@ -21,16 +22,6 @@ extern char** environ;
 
 namespace krx::e2e {
 namespace {
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-int MsUntil(double deadline) {
-    double left = deadline - Now();
-    return left <= 0 ? 0 : static_cast<int>(left * 1000.0) + 1;
-}
 
 bool DroppedFromEnvironment(std::string_view entry) {
     for (std::string_view name : {"TERM=", "LANG=", "LANGUAGE=", "LINES=", "COLUMNS=", "ESCDELAY="})

@@ -3,20 +3,11 @@
 #include <cstdio>
 
 #include "platform/cp437.hpp"
+#include "tests/e2e/deadline.hpp"
 #include "tests/e2e/pty_program.hpp"
 
 namespace krx::e2e {
 namespace {
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-int MsUntil(double deadline) {
-    double left = deadline - Now();
-    return left <= 0 ? 0 : static_cast<int>(left * 1000.0) + 1;
-}
 
 // Light: shown as the background of the reverse pair.
 bool LightColour(const VTermColor& c) {
