@@ -8,7 +8,6 @@ class DecodeEntry final : public ListEntry {
   public:
     DecodeEntry(Platform& platform, SharedState& g);
     // The stored screen with the labels of the form, painted by its screen tag.
-    static constexpr const char* kScreenFile = "SUBSCRIB.SCR";
 };
 
 }  // namespace krx

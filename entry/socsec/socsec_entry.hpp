@@ -10,7 +10,6 @@ class SocsecEntry final : public ListEntry {
   public:
     SocsecEntry(Platform& platform, SharedState& g);
     // The stored screen with the labels of the form, painted by its screen tag.
-    static constexpr const char* kScreenFile = "SOCSEC.SCR";
 };
 
 }  // namespace krx

@@ -11,17 +11,12 @@
 namespace krx::test {
 namespace {
 
-// Every field position of each entry form is blank on its stored screen, and the row has a label.
+// Every field position of each form is blank on its stored screen, and the row has a label.
 TEST(EntryScreens, LabelsLeaveEveryFieldPositionFree) {
-    struct {
-        const char* file;
-        const ProgramForm& form;
-    } screens[] = {{CreditEntry::kScreenFile, CreditForm()},
-                   {DecodeEntry::kScreenFile, DecodeForm()},
-                   {SocsecEntry::kScreenFile, SocsecForm()}};
-    for (const auto& s : screens) {
-        std::ifstream in(ScreensDir() + "/" + s.file, std::ios::binary);
-        ASSERT_TRUE(in) << s.file;
+    for (const ProgramForm& form : {CreditForm(), DecodeForm(), SocsecForm(), DefaultsForm()}) {
+        const std::string& file = form.form.screen_file;
+        std::ifstream in(ScreensDir() + "/" + file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
         std::ostringstream text;
         text << in.rdbuf();
         StoredScreen painted = ParseScreenFile(text.str());
@@ -30,13 +25,13 @@ TEST(EntryScreens, LabelsLeaveEveryFieldPositionFree) {
             const auto& cells = painted.rows[static_cast<size_t>(row - 1)];
             return col > static_cast<int>(cells.size()) ? ' ' : cells[static_cast<size_t>(col - 1)].ch;
         };
-        for (int k = 1; k <= s.form.form.count(); ++k) {
-            const FieldDef& f = s.form.form.field(k);
+        for (int k = 1; k <= form.form.count(); ++k) {
+            const FieldDef& f = form.form.field(k);
             for (int c = f.Column; c < f.Column + f.Length; ++c)
-                EXPECT_EQ(at(f.Row, c), ' ') << s.file << " field " << k << " column " << c;
+                EXPECT_EQ(at(f.Row, c), ' ') << file << " field " << k << " column " << c;
             bool labelled = false;
             for (int c = 1; c < f.Column; ++c) labelled |= at(f.Row, c) != ' ';
-            EXPECT_TRUE(labelled) << s.file << " field " << k;
+            EXPECT_TRUE(labelled) << file << " field " << k;
         }
     }
 }
