@@ -27,6 +27,7 @@ AccessProgram::~AccessProgram() {
     Wipe(ANSWER[4]);
     Wipe(m_secret);
     ClosePort();
+    con.Scrolling(false);  // terminal mode scrolls the screen; the next program does not
 }
 
 void AccessProgram::Run() {

@@ -82,13 +82,35 @@ public:
     void WaitForCarrier();
     void LoginDialogue();
 
-    // --- the work of the access kind: extension points ---------------------------------------------
-    // Loading the stored requests and the check that something is to be sent (before the form).
+    // --- the stored requests ------------------------------------------------------------------
+    // Reads the request file of a single kind unless its table is loaded, and checks that something
+    // is to be sent; otherwise "There is No data to Send" and back to the main menu.
     void LoadRequests();
+    [[noreturn]] void NoData();
+    // A posted credit inquiry that gives at least one request line.
+    bool HasCreditRequests();
+
+    // --- the work of the access kind --------------------------------------------------------------
     // After the bureau accepted the log-in: send the requests of the kind, receive the replies,
-    // hang up and return to the main menu.
-    void DoWork();
-    // Terminal mode (access kind "KSR"); never returns.
+    // hang up and return to the main menu (terminal mode for "KSR").
+    [[noreturn]] void DoWork();
+    // Fills SEGMENT(1..5) with the request lines of credit inquiry r; G.CLIENT is left as it was.
+    void BuildCreditRequest(int r);
+    void SendCreditInquiries();
+    void SendDtecRequests();
+    // "ARDT." and the bureau's PROCEED; anything else ends the call with "ARDT Request Failed".
+    void DecodeOpening();
+    void SendDecodeRequests();
+
+    // --- replies and terminal mode -----------------------------------------------------------------
+    // Takes in one reply up to the bureau's CTRL-Q and hands each piece to PrintReply as it comes.
+    void ReceiveReply();
+    // Cuts text (consumed) into lines after carry, with control characters shown as their tags, and
+    // outputs them by mode (1 screen, 2 printer output, 3 both); an unfinished last line stays in
+    // carry unless more is false.
+    void PrintReply(int mode, std::string& text, std::string& carry, bool more);
+    void OutputLine(int mode, const std::string& line);
+    // Terminal mode (access kind "KSR"): typing and receiving by turns until F9 or F10.
     [[noreturn]] void TerminalMode();
 
     Phase phase() const { return m_phase; }
@@ -101,6 +123,12 @@ private:
     void MaskSecret(std::string& text) const;
     // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).
     void WaitAnsweringKeys(double seconds);
+    // One request line of a list (DTEC or decode): sent with CTRL-S, printed, the reply taken in.
+    void SendListRequest(const std::string& progress, const std::string& line);
+    // Terminal mode: the operator's keys until one sends CTRL-S.
+    void TerminalTyping();
+    // One ordinary key; true when it sent CTRL-S.
+    bool TerminalKey(unsigned char code);
     void ShowTraceLine(int row, const std::string& line, bool line_end);
 
     std::unique_ptr<SerialPort> m_port;

@@ -2,6 +2,8 @@
 // the program ends. Which failure handler is in force, and what a failed port or printer operation
 // reports to it.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,7 +32,22 @@ struct AccessState {
     float TIMELIMIT = 0;
     int16_t MOREDATA = 0;
     CtrlNames CTRLNAME{};
+
+    // The lines of one credit inquiry (entries 1..5: name, address, former address, employment,
+    // identification); an empty entry is not sent.
+    std::array<std::string, 6> SEGMENT{};
+    // The unfinished last line of a reply (or of typed text), waiting for its line end.
+    std::string CARRY;
+    // Terminal mode: what the operator typed and has not yet gone to the printer output, and
+    // whether Enter sends CTRL-S.
+    std::string TYPED;
+    int16_t AUTOCTRLS = 0;
 };
+
+// READCOM stops collecting once MODEM holds more than this many characters.
+inline constexpr size_t kModemBound = 240;
+// The end-of-request mark, the end-of-reply mark, and the character that opens the hang-up.
+inline constexpr char kCtrlS = 19, kCtrlQ = 17, kCtrlD = 4;
 
 // The failure handler in force: exactly one at any time, chosen by the phase of the call.
 enum class Phase {

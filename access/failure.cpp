@@ -32,10 +32,7 @@ void AccessProgram::HandleFailure(const LineFailure& failure) {
                 m_handling_failure = false;
                 return;  // the check has failed; the modem check decides what follows
             case Phase::Dialling: NoConnection();
-            case Phase::LoadingRequests:
-                ShowMessage("There is No data to Send");
-                OneMoment();
-                SwitchTo(ProgramId::KRX0);
+            case Phase::LoadingRequests: NoData();
             case Phase::TerminalMode:
                 ClosePort();
                 ClosePrinterOutput();

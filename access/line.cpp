@@ -4,7 +4,6 @@
 namespace krx {
 namespace {
 
-constexpr size_t kModemBound = 240;
 // The most characters one read takes, as much as the PC's serial input buffer held: a long burst
 // comes in pieces, so MODEM stays bounded.
 constexpr size_t kReadChunk = 256;

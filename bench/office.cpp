@@ -23,9 +23,33 @@ std::string SettingsText(const e2e::WorkDir& work, const OfficeSetup& setup) {
 }
 
 std::string OneInquiry() {
-    const char* lines[27] = {"SMITH", "JOHN", "Q", "JR", "123-45-6789", "01/02/60", "", "", "", "",
-                             "ACME",  "CLERK", "12", "MAIN ST,APT 4", "", "SPRINGFIELD", "IL", "62701",
-                             "N",     "",      "",  "",  "",  "",  "",  "",  "I"};
+    const char* lines[27] = {"SMITH",
+                             "JOHN",
+                             "Q",
+                             "JR",
+                             "123-45-6789",
+                             "01/02/60",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "ACME",
+                             "CLERK",
+                             "12",
+                             "MAIN ST,APT 4",
+                             "",
+                             "SPRINGFIELD",
+                             "IL",
+                             "62701",
+                             "N",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "I"};
     std::string text;
     for (const char* l : lines) text += std::string(l) + "\r\n";
     return text;
@@ -44,7 +68,7 @@ e2e::Launch Krx0Credit(const e2e::WorkDir& work) {
 }
 
 bool IntroShown(e2e::PtyProgram& p) {
-    return p.Text(5, 42, 4) == "1.11" && p.Row(24).find("Press any key to begin") != std::string::npos;
+    return p.Text(5, 42, 4) == "1.11" && p.Row(23).find("Press any key to begin") != std::string::npos;
 }
 
 bool MenuShown(e2e::PtyProgram& p) {

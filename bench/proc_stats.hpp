@@ -12,8 +12,8 @@ namespace krx::bench {
 double WallNow();
 
 struct ProcessSample {
-    double wall = 0;           // when the sample was taken (WallNow)
-    double cpu_seconds = 0;    // user and system time of all its threads
+    double wall = 0;         // when the sample was taken (WallNow)
+    double cpu_seconds = 0;  // user and system time of all its threads
     long voluntary_switches = 0;
 };
 
@@ -33,7 +33,7 @@ WaitCost CostBetween(const ProcessSample& from, const ProcessSample& to);
 // A child process that spins on the clock for a given time, the way a program waits that polls
 // the time of day in a loop.
 class BusyLoop {
-public:
+  public:
     explicit BusyLoop(double seconds);
     ~BusyLoop();
     BusyLoop(const BusyLoop&) = delete;
@@ -41,7 +41,7 @@ public:
     // Waits for the loop to end and returns what it cost.
     WaitCost Finish();
 
-private:
+  private:
     pid_t m_pid = -1;
     double m_start = 0;
 };

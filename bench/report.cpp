@@ -9,26 +9,49 @@ namespace {
 
 const char* VerdictText(Verdict v) {
     switch (v) {
-        case Verdict::Met: return "met";
-        case Verdict::NotMet: return "NOT MET";
-        case Verdict::Info: return "-";
-        case Verdict::NotMeasured: return "not measured";
+        case Verdict::Met:
+            return "met";
+        case Verdict::NotMet:
+            return "NOT MET";
+        case Verdict::Info:
+            return "-";
+        case Verdict::NotMeasured:
+            return "not measured";
     }
     return "";
+}
+
+// The note in lines of at most kNoteWidth characters, the first led by head, the others indented as
+// far. Only its first line is wrapped: what follows (a screen dump) is kept as it is.
+constexpr size_t kNoteWidth = 110;
+std::string Wrapped(const std::string& head, const std::string& note) {
+    size_t newline = note.find('\n');
+    std::string text = note.substr(0, newline);
+    std::string indent(head.size(), ' ');
+    std::string out, line = head;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(' ', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(pos, end - pos);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kNoteWidth) {
+            out += line + "\n";
+            line = indent;
+        } else if (line.size() > indent.size()) {
+            line += ' ';
+        }
+        line += word;
+        pos = end + 1;
+    }
+    out += line + "\n";
+    if (newline != std::string::npos) out += note.substr(newline + 1) + "\n";
+    return out;
 }
 
 }  // namespace
 
 Row NotMeasured(std::string figure, std::string goal, std::string why) {
-    Row r;
-    r.figure = std::move(figure);
-    r.measured = "-";
-    r.reference = "-";
-    r.ratio = "-";
-    r.goal = std::move(goal);
-    r.verdict = Verdict::NotMeasured;
-    r.note = std::move(why);
-    return r;
+    return Row{std::move(figure), "-", "-", "-", std::move(goal), Verdict::NotMeasured, std::move(why)};
 }
 
 std::string Fmt(const char* format, ...) {
@@ -76,7 +99,7 @@ void PrintTable(const std::vector<Row>& rows) {
     if (notes) std::printf("\n");
     notes = 0;
     for (const auto& r : rows)
-        if (!r.note.empty()) std::printf("[%d] %s\n", ++notes, r.note.c_str());
+        if (!r.note.empty()) std::printf("%s", Wrapped("[" + std::to_string(++notes) + "] ", r.note).c_str());
     std::fflush(stdout);
 }
 

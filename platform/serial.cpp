@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/serial_device.hpp"
+#include "platform/serial_tcp.hpp"
 
 namespace krx {
 namespace {
@@ -102,6 +103,9 @@ OpenResult SettingsSerialPorts::Open(std::string_view device_text) {
     if (target.empty()) return {nullptr, SerialStatus::OpenFailed, "no device is set for this port"};
     auto back_end = m_back_ends.find(target);
     if (back_end != m_back_ends.end()) return back_end->second(*settings);
+    // tcp:HOST:PORT: a serial device server on the network.
+    if (target.size() > 4 && (target.compare(0, 4, "tcp:") == 0 || target.compare(0, 4, "TCP:") == 0))
+        return OpenTcpPort(std::string_view(target).substr(4), *settings);
     return OpenSerialDevice(target, *settings, m_settings.Get("LOCKDIR"), m_clock);
 }
 

@@ -1,8 +1,9 @@
 // The serial ports as the programs see them. A program opens a port by its device text, the way the
 // PC opened "COM1:1200,E,7,1,CS,DS,CD": port number, speed, parity, data bits, stop bits and the
 // hand-shake options. Which device stands behind COMn comes from the settings: a device path (a
-// termios serial port, locked while open), or the name of a back end added by the launcher, such as
-// "sim" for the built-in modem-and-bureau simulator.
+// termios serial port, locked while open), "tcp:HOST:PORT" for a serial device server on the network,
+// or the name of a back end added by the launcher, such as "sim" for the built-in modem-and-bureau
+// simulator.
 //
 // A port never blocks its caller on input: it is an EventSource, so a program sleeps on the port and
 // the keyboard together (Clock::WaitUntil) and then takes what is waiting. Received characters are
@@ -105,8 +106,8 @@ public:
 // A back end other than a device path, chosen by a COMn setting naming it.
 using SerialBackEnd = std::function<OpenResult(const PortSettings& settings)>;
 
-// The ports the settings name: COMn is a device path or a back end name. Device ports lock in the
-// folder LOCKDIR.
+// The ports the settings name: COMn is a device path, tcp:HOST:PORT or a back end name. Device ports
+// lock in the folder LOCKDIR.
 class SettingsSerialPorts final : public SerialPorts {
 public:
     SettingsSerialPorts(const Settings& settings, Clock& clock) : m_settings(settings), m_clock(clock) {}

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 
 #include "platform/serial_lock.hpp"
+#include "platform/serial_release.hpp"
 
 namespace krx {
 namespace {
@@ -45,14 +48,32 @@ tcflag_t SizeFlag(int bits) {
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+// A pseudo-terminal stores every setting but the character size and the parity (it carries eight
+// bits whatever it is told). The C library may report that as a failure of tcsetattr, depending on
+// the speed the device had before (a pseudo-terminal another program left at the same speed), so
+// for a pseudo-terminal the settings count as taken when everything else reads back as set.
+bool PseudoTerminalTook(int fd, const termios& wanted) {
+    int error = errno;
+    struct stat st {};
+    termios now{};
+    bool pty = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+    constexpr tcflag_t kIgnored = CSIZE | PARENB | PARODD;
+    bool took = pty && ::tcgetattr(fd, &now) == 0 && ::cfgetospeed(&now) == ::cfgetospeed(&wanted) &&
+                now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag && now.c_lflag == wanted.c_lflag &&
+                (now.c_cflag & ~kIgnored) == (wanted.c_cflag & ~kIgnored);
+    errno = error;
+    return took;
+}
+
 class DevicePort final : public SerialPort {
 public:
     DevicePort(int fd, std::string path, const termios& saved, const PortSettings& settings,
                std::unique_ptr<PortLock> lock, Clock& clock)
         : m_fd(fd), m_path(std::move(path)), m_saved(saved), m_settings(settings), m_lock(std::move(lock)),
-          m_clock(clock) {}
+          m_clock(clock), m_release_slot(RegisterOpenDevice(fd, saved)) {}
 
     ~DevicePort() override {
+        UnregisterOpenDevice(m_release_slot);
         int lines = TIOCM_DTR | TIOCM_RTS;
         ::ioctl(m_fd, TIOCMBIC, &lines);  // a pseudo-terminal has no lines: ENOTTY is expected
         ::tcsetattr(m_fd, TCSANOW, &m_saved);
@@ -163,6 +184,8 @@ private:
     PortSettings m_settings;
     std::unique_ptr<PortLock> m_lock;
     Clock& m_clock;
+    // Where a signal that ends the program finds the device to give back.
+    int m_release_slot;
     std::string m_buffer;
     bool m_lost = false;
 };
@@ -202,7 +225,8 @@ OpenResult OpenSerialDevice(const std::string& path, const PortSettings& setting
     // With the descriptor non-blocking, VMIN 1 makes an empty read say EAGAIN rather than 0.
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 || ::tcsetattr(fd, TCSANOW, &t) != 0)
+    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 ||
+        (::tcsetattr(fd, TCSANOW, &t) != 0 && !PseudoTerminalTook(fd, t)))
         return fail(SerialStatus::NoDevice, Errno("line settings of " + path));
     // Applying the settings can reset the lines, so they are raised afterwards.
     int lines = TIOCM_DTR | TIOCM_RTS;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/serial_release.hpp"
+
 namespace krx {
 namespace {
 
@@ -40,7 +42,10 @@ std::string LockFileName(const std::string& device_path) {
     return "LCK.." + (slash == std::string::npos ? device_path : device_path.substr(slash + 1));
 }
 
+PortLock::PortLock(std::string path) : m_path(std::move(path)), m_release_slot(RegisterLockFile(m_path)) {}
+
 PortLock::~PortLock() {
+    UnregisterLockFile(m_release_slot);
     if (LockOwner(m_path) == static_cast<long>(::getpid())) ::unlink(m_path.c_str());
 }
 

@@ -28,8 +28,10 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    explicit PortLock(std::string path) : m_path(std::move(path)) {}
+    explicit PortLock(std::string path);
     std::string m_path;
+    // Where a signal that ends the program finds the lock file to remove.
+    int m_release_slot;
 };
 
 // The lock file's name for a device path: LCK.. and the last part of the path.

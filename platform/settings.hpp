@@ -2,7 +2,8 @@
 // in the working directory, then environment variables KRX_<KEY> (KRX_COM1=/dev/ttyUSB0).
 //
 // krx.conf holds one "KEY = value" per line; "#" starts a comment line. Keys:
-//   COM1, COM2      serial device of the port: a device path, "sim" for the built-in bureau simulator
+//   COM1, COM2      serial device of the port: a device path, "tcp:HOST:PORT" for a serial device
+//                   server on the network, "sim" for the built-in bureau simulator
 //   LPT1 ... LPT9   printer: a device (/dev/usb/lp0), a file that lines are appended to, or
 //                   "|command" (for example "|lp -d office"), one print job per opening
 //   A ... E         folder that stands for the drive letter in request file names (B:CLIENT.DAT)

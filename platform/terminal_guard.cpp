@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/serial_release.hpp"
+
 namespace krx {
 namespace {
 
@@ -47,6 +49,7 @@ int SignalIndex(int sig) {
 void OnEndingSignal(int sig) {
     int saved_errno = errno;
     EmergencyRestoreTerminal();
+    ReleaseSerialPortsFromSignal();  // DTR down and the lock files gone before the program ends
     // Let the signal take the course it had before we caught it. It is blocked while this handler
     // runs, so it takes effect as soon as the handler returns; a fault re-faults at the same place.
     int i = SignalIndex(sig);

@@ -1,9 +1,10 @@
 // Gives the user's terminal back on every way out. While armed, the guard catches the signals that
 // end the program (interrupt, termination, hang-up, quit) and the crash signals; its handler writes
-// the saved "leave full-screen mode" bytes, puts back the terminal modes the program found, and then
-// lets the signal take its earlier course (the default action, or a handler installed before, such as
-// a sanitizer's report), so the exit status is the signal's. Everything the handler does is
-// async-signal-safe: no allocation, no stdio, no curses.
+// the saved "leave full-screen mode" bytes, puts back the terminal modes the program found, gives
+// back the serial ports (serial_release.hpp), and then lets the signal take its earlier course (the
+// default action, or a handler installed before, such as a sanitizer's report), so the exit status
+// is the signal's. Everything the handler does is async-signal-safe: no allocation, no stdio, no
+// curses.
 //
 // Window size changes are reported through a wake-up pipe, so a sleeping wait sees them.
 #pragma once

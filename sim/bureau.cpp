@@ -1,18 +1,14 @@
 #include "sim/bureau.hpp"
 
 #include "sim/modem.hpp"
+#include "sim/reports.hpp"
 #include "sim/simulator.hpp"
 
 namespace krx::sim {
 namespace {
 
-constexpr char kCtrlD = 4, kCtrlQ = 17, kCtrlS = 19;
+constexpr char kCtrlD = 4, kCtrlS = 19;
 constexpr size_t kMaxRequest = 64 * 1024;
-
-std::string DefaultReply(const std::string& request) {
-    std::string first = request.substr(0, request.find('\r'));
-    return "\r\nREQUEST RECEIVED: " + first + "\r\nEND OF REPLY\r\n" + std::string(1, kCtrlQ);
-}
 
 }  // namespace
 
@@ -120,7 +116,7 @@ void Bureau::CheckLogin(double t) {
 
 void Bureau::Reply(double t, const std::string& request) {
     Config& cfg = m_sim.config();
-    std::string text = cfg.reply ? cfg.reply(request) : DefaultReply(request);
+    std::string text = cfg.reply ? cfg.reply(request) : BureauReply(request, cfg);
     int drop = cfg.drop_in_reply;
     if (drop >= 0 && static_cast<size_t>(drop) < text.size()) {
         cfg.drop_in_reply = -1;  // the fault hits one reply

@@ -1,8 +1,8 @@
 // The simulated credit bureau behind the modem: woken by carriage returns it shows its sign-on
 // prompt (PLEASE SIGN-ON, then PLEASE RETRY for every further empty line), checks the log-in text
 // member-code,initials,type. at the end-of-request mark CTRL-S, answers PROCEED or a rejection, then
-// answers each request (text up to CTRL-S) with a reply ended by CTRL-Q. CTRL-D ends the call: the
-// bureau hangs up and the modem reports NO CARRIER.
+// answers each request (text up to CTRL-S) with its report (sim/reports.hpp), ended by CTRL-Q.
+// CTRL-D ends the call: the bureau hangs up and the modem reports NO CARRIER.
 #pragma once
 #include <string>
 #include <vector>

@@ -55,8 +55,19 @@ struct Config {
     std::string reject_text = "\r\nINVALID SIGN-ON\r\n";
     // Seconds the bureau takes to answer a wake-up, a log-in or a request.
     double bureau_delay = 0.5;
-    // The reply to a request (its text up to the end-of-request mark CTRL-S, without it). Empty:
-    // a short acknowledgement ended by CTRL-Q.
+    // The answer to the decode opening "ARDT.".
+    std::string decode_opening_text = "\r\nARDT SERVICE\r\nPROCEED\r\n";
+    // Long replies: trade lines (or names, for DTEC) are added until a report holds at least this
+    // many characters.
+    size_t reply_min_chars = 0;
+    // Reports carry a form feed at the top of each page of 20 lines.
+    bool reply_form_feeds = false;
+    // Reports carry other control characters too: a bell, an escape sequence, NUL and DEL padding.
+    bool reply_controls = false;
+    // Fault: replies end without the end-of-reply mark CTRL-Q.
+    bool reply_end_mark = true;
+    // Replaces the bureau's own reports: the reply to a request (its text up to the end-of-request
+    // mark CTRL-S, without it).
     std::function<std::string(const std::string& request)> reply;
     // Fault: the carrier drops after this many characters of the next reply (-1: never).
     int drop_in_reply = -1;

@@ -43,6 +43,10 @@ const Option kOptions[] = {
     {"--burst", "N:SECONDS", "a pause of SECONDS after every N characters sent"},
     {"--parity", nullptr, "characters to the program carry the eighth bit"},
     {"--drop-in-reply", "N", "the carrier drops after N characters of the next reply"},
+    {"--long-reply", "N", "reports run to at least N characters"},
+    {"--form-feeds", nullptr, "reports carry a form feed at the top of each page"},
+    {"--controls", nullptr, "reports carry other control characters (bell, escape, NUL, DEL)"},
+    {"--no-end-mark", nullptr, "replies end without CTRL-Q"},
     {"--online", nullptr, "the line is up as soon as the port opens (for manual dialling)"},
     {"--log", "FILE", "append every byte each way, with its time, to FILE"},
     {"--record-secrets", nullptr, "test aid: keep the security code in the log instead of masking it"},
@@ -121,7 +125,13 @@ std::string ParseOptions(const std::vector<std::string>& args, Config& c) {
         else if (name == "--drop-in-reply") {
             if (!number()) return "--drop-in-reply needs a count";
             c.drop_in_reply = static_cast<int>(num);
-        } else if (name == "--online") c.online_at_open = true;
+        } else if (name == "--long-reply") {
+            if (!number() || num < 0) return "--long-reply needs a count";
+            c.reply_min_chars = static_cast<size_t>(num);
+        } else if (name == "--form-feeds") c.reply_form_feeds = true;
+        else if (name == "--controls") c.reply_controls = true;
+        else if (name == "--no-end-mark") c.reply_end_mark = false;
+        else if (name == "--online") c.online_at_open = true;
         else if (name == "--log") c.log_file = arg;
         else if (name == "--record-secrets") c.record_secrets = true;
     }

@@ -1,23 +1,18 @@
-// KRX4 as the system runs it: the access form, the call against the simulated modem and bureau up
-// to the hang-up, the return to the main menu, and the security code kept out of sight throughout.
+// KRX4 as the system runs it: the start-up, the access form, the call against the simulated modem
+// and bureau up to the hang-up, the return to the main menu, and the security code kept out of sight
+// throughout.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "tests/unit/access/line_fixture.hpp"
+#include "commons/defaults_file.hpp"
+#include "tests/unit/access/call_fixture.hpp"
 
 namespace krx::test {
 namespace {
 
-class CallTest : public LineTest {
+class WholeCall : public CallTest {
 protected:
-    CallTest() {
-        h.G.STARTED = kYes;  // the menu goes straight to its screen afterwards
-    }
-    // The operator's answers on the access form: the security code and the initials.
-    void TypeForm(double at = 1) { h.keys.At(at).Type("4321\r").At(at + 1).Type("AB\r"); }
-    RunResult Call() { return h.Run(ProgramId::KRX4); }
-
     // Every file the run left in its folder, and every screen it showed, as one text.
     std::string EverythingVisible() const {
         std::string all;
@@ -36,7 +31,8 @@ protected:
     }
 };
 
-TEST_F(CallTest, WholeCallFromTheAccessFormToTheMenu) {
+TEST_F(WholeCall, WholeCallFromTheAccessFormToTheMenu) {
+    PostClients({Consumer("SMITH", "JOHN")});
     TypeForm();
     RunResult r = Call();
     EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX4, ProgramId::KRX0}));
@@ -44,13 +40,16 @@ TEST_F(CallTest, WholeCallFromTheAccessFormToTheMenu) {
     std::vector<std::string> sent;
     for (const auto& c : sim.transcript().Of(sim::Flow::ToModem)) sent.push_back(c.bytes);
     std::vector<std::string> expected = {"AT Z\r", "AT S1?\r", "AT H\r", "AT DT 5551212\r", "\r", "\r",
-                                         "1234567-****,AB,1.\r", "\x13", "\x04\r", "+", "+", "+", "+",
+                                         "1234567-****,AB,1.\r", "\x13", "NM-SMITH,JOHN.\r",
+                                         "CA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\r", "ES-ACME CORP,CLERK.\r",
+                                         "ID-SSS-123-45-6789,BDS-01/02/60.\r", "\x13", "\x04\r", "+", "+", "+", "+",
                                          "AT H\r", "AT H0\r"};
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(sim.bureau().logins_accepted(), 1);
     EXPECT_EQ(sim.openings(), 1);
-    EXPECT_FALSE(sim.is_open());
-    EXPECT_EQ(h.printers.lines[1], std::vector<std::string>{" "});
+    EXPECT_TRUE(PortClosedBeforeTheEnd());
+    EXPECT_EQ(Printed().at(0), " ");
+    EXPECT_EQ(Printed().at(1), "NM-SMITH,JOHN.");
     EXPECT_TRUE(Traced("STATUS=Opening Communications Port 1 at 1200 Baud"));
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
     EXPECT_EQ(h.G.TRACE[1], "STATUS=Initializing printer");
@@ -70,19 +69,57 @@ TEST_F(CallTest, WholeCallFromTheAccessFormToTheMenu) {
     EXPECT_EQ(EverythingVisible().find("4321"), std::string::npos);
 }
 
-TEST_F(CallTest, ManualDiallingWaitsForTheOperatorThenLogsIn) {
+// The demo setup: its simulated bureau takes the member number of its DEFAULT.DAT with the security
+// code the README gives.
+sim::Config DemoBureau() {
+    Settings demo;
+    demo.LoadFile(KRX_SOURCE_DIR "/demo/krx.conf");
+    sim::Config c;
+    EXPECT_EQ(sim::ParseOptionText(demo.Get("SIM"), c), "");
+    EXPECT_EQ(demo.Get("COM1"), "sim");
+    return c;
+}
+
+class DemoCall : public CallTest {
+protected:
+    DemoCall() : CallTest(DemoBureau()) {}
+};
+
+TEST_F(DemoCall, AcceptsTheDocumentedSecurityCode) {
+    std::ifstream in(KRX_SOURCE_DIR "/demo/DEFAULT.DAT", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    h.WriteFile("DEFAULT.DAT", text.str());
+    h.G = SharedState{};
+    h.G.STARTED = kYes;
+    ASSERT_TRUE(LoadDefaults(h.G, h.files));
+    PostClients({Consumer("SMITH", "JOHN")});
+    h.G.ACCESS = "CREDIT";
+    TypeForm();
+    Call();
+    EXPECT_EQ(sim.bureau().logins_accepted(), 1);
+    EXPECT_EQ(sim.bureau().requests().size(), 1u);
+    EXPECT_EQ(Printed().at(1), "NM-SMITH,JOHN.");
+}
+
+TEST_F(WholeCall, ManualDiallingWaitsForTheOperatorThenLogsIn) {
     h.G.AUTODIAL = "y";  // only "Y" dials
     sim.config().online_at_open = true;
+    PostClients({Consumer("SMITH", "JOHN")});
     TypeForm();
     h.keys.At(20).Type(" ");
     Call();
     std::string sent = sim.transcript().Sent();
     EXPECT_EQ(sent.substr(0, 2), "\r\r");  // no modem command before the log-in
+    EXPECT_NEAR(SentAt("\r"), 20, 1e-9);
     EXPECT_TRUE(Traced("STATUS=Waiting for carrier; press any key when ready"));
     EXPECT_EQ(sim.bureau().logins_accepted(), 1);
+    EXPECT_EQ(sim.bureau().requests().size(), 1u);
+    EXPECT_EQ(Printed().at(Printed().size() - 2), "END OF REPORT");
+    EXPECT_TRUE(PortClosedBeforeTheEnd());
 }
 
-TEST_F(CallTest, UnexpectedAccessKindNeverTouchesThePort) {
+TEST_F(WholeCall, UnexpectedAccessKindNeverTouchesThePort) {
     h.G.ACCESS = "credit";
     RunResult r = Call();
     EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX4, ProgramId::KRX0}));
@@ -90,7 +127,7 @@ TEST_F(CallTest, UnexpectedAccessKindNeverTouchesThePort) {
     EXPECT_EQ(sim.openings(), 0);
 }
 
-TEST_F(CallTest, FramesByAccessKind) {
+TEST_F(WholeCall, FramesByAccessKind) {
     struct Case {
         std::string access, mode, title, screen;
     };
@@ -99,6 +136,8 @@ TEST_F(CallTest, FramesByAccessKind) {
                           Case{"KSR", "CREDIT", "* Direct Terminal Access (KSR) *", "SCREEN  8"}}) {
         h.G.ACCESS = c.access;
         h.G.MODE = c.mode;
+        h.G.SOCSEC[1] = "123-45-6789";
+        h.G.SOCSECLOADED = kYes;
         h.frames.clear();
         h.keys.At(h.clock.Now() + 1).Press(key::F(10));  // leave from the access form
         EXPECT_EQ(Run([](AccessProgram& a) { a.Run(); }), ProgramId::KRX0);
@@ -110,10 +149,14 @@ TEST_F(CallTest, FramesByAccessKind) {
     EXPECT_EQ(sim.openings(), 0);
 }
 
-TEST_F(CallTest, StandAloneStartAsksForDebugAndAccess) {
+TEST_F(WholeCall, StandAloneStartAsksForDebugAndAccess) {
     h.G = SharedState{};
     h.G.STARTED = kYes;
     h.WriteFile("DEFAULT.DAT", DefaultsFile({"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T", "3", "1", ""}));
+    ClientRecord consumer = Consumer("SMITH", "JOHN");
+    std::string client;
+    for (int f = 1; f <= kClientFields; ++f) client += consumer[f] + "\r\n";
+    h.WriteFile("CLIENT.DAT", client);
     h.keys.Type("y\r").Type("CREDIT\r");
     TypeForm();
     Call();
@@ -123,10 +166,12 @@ TEST_F(CallTest, StandAloneStartAsksForDebugAndAccess) {
     EXPECT_EQ(h.G.DECODEFILE, "DECODE.DAT");
     EXPECT_EQ(h.G.SOCSECFILE, "SOCSEC.DAT");
     EXPECT_EQ(sim.bureau().logins_accepted(), 1);
+    EXPECT_TRUE(h.G.CLIENTLOADED);
+    EXPECT_EQ(sim.bureau().requests().size(), 1u);
     EXPECT_EQ(EverythingVisible().find("4321"), std::string::npos);
 }
 
-TEST_F(CallTest, StandAloneWithoutDefaultsSaysSoAndReturns) {
+TEST_F(WholeCall, StandAloneWithoutDefaultsSaysSoAndReturns) {
     h.G = SharedState{};
     h.G.STARTED = kYes;
     h.keys.Type("\r").Type("CREDIT\r").At(5).Type("x");

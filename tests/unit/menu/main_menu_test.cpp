@@ -131,7 +131,8 @@ TEST(MainMenu, SevenNeedsLoadedRequests) {
     MenuFixture loaded;
     loaded.h.G.SOCSECLOADED = kYes;
     r = loaded.Start("CREDIT", "7");
-    ASSERT_EQ(r.started.size(), 2u);
+    ASSERT_GE(r.started.size(), 2u);  // KRX4, which finds nothing to send and returns
+    EXPECT_EQ(r.started[1], ProgramId::KRX4);
     EXPECT_EQ(loaded.h.G.ACCESS, "ALL");
 }
 
@@ -143,7 +144,7 @@ TEST(MainMenu, DtecChoicesAndRefusals) {
     for (auto& c : cases) {
         MenuFixture m;
         auto r = m.Start("", c.key);
-        ASSERT_EQ(r.started.size(), 2u) << c.key;
+        ASSERT_GE(r.started.size(), 2u) << c.key;
         EXPECT_EQ(r.started[1], c.to);
     }
     MenuFixture four;

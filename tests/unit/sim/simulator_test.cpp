@@ -3,6 +3,7 @@
 
 #include "sim/bureau.hpp"
 #include "sim/modem.hpp"
+#include "sim/reports.hpp"
 #include "sim/simulator.hpp"
 
 namespace krx::sim {
@@ -102,7 +103,7 @@ TEST(Bureau, SignOnLogInAndHangUp) {
     EXPECT_EQ(Exchange(s, 4, "1234567-9999,AB,1.\r\x13", 5), c.reject_text + c.retry_prompt);  // wrong code
     EXPECT_EQ(Exchange(s, 5, "1234567-4321,AB,1.\r\x13", 6), c.accept_text);
     EXPECT_EQ(s.bureau().state(), Bureau::State::LoggedIn);
-    EXPECT_EQ(Exchange(s, 6, "DTEC-123-45-6789.\x13\r", 7), "\r\nREQUEST RECEIVED: DTEC-123-45-6789.\r\nEND OF REPLY\r\n\x11");
+    EXPECT_EQ(Exchange(s, 6, "DTEC-123-45-6789.\x13\r", 7), BureauReply("DTEC-123-45-6789.", c));
     EXPECT_EQ(Exchange(s, 7, "\x04\r", 8), "\r\nNO CARRIER\r\n");
     EXPECT_FALSE(s.Carrier());
     EXPECT_EQ(s.bureau().requests(), std::vector<std::string>{"DTEC-123-45-6789."});
@@ -188,6 +189,9 @@ TEST(Options, ReadKrxBureauOptions) {
     EXPECT_EQ(c.log_file, "x.log");
     EXPECT_EQ(ParseOptionText("--dial busy,no-answer,connect", c), "");
     EXPECT_EQ(c.dial_results, (std::vector<DialResult>{DialResult::Busy, DialResult::NoAnswer, DialResult::Connect}));
+    EXPECT_EQ(ParseOptionText("--long-reply 3000 --form-feeds --controls --no-end-mark", c), "");
+    EXPECT_EQ(c.reply_min_chars, 3000u);
+    EXPECT_TRUE(c.reply_form_feeds && c.reply_controls && !c.reply_end_mark);
     EXPECT_EQ(ParseOptionText("--frobnicate", c), "unknown option --frobnicate");
     EXPECT_EQ(ParseOptionText("--busy", c), "--busy needs N");
     EXPECT_EQ(ParseOptionText("--dial busy,later", c), "unknown dial result later");

@@ -1,0 +1,24 @@
+// The figures of the benchmark table. Each measures its figure and the reference beside it in the
+// same run and returns its rows; a figure that cannot be measured yet says why in its row.
+#pragma once
+#include <vector>
+
+#include "bench/report.hpp"
+
+namespace krx::bench {
+
+// krx0 idle at the menu and the access program in a long READCOM wait, against a busy-wait loop.
+std::vector<Row> WaitingCpu();
+// A 1 MB bureau stream shown in terminal mode, against picocom showing the same stream.
+std::vector<Row> TerminalThroughput();
+// Bytes to the terminal for one character typed in a form field, against a full repaint.
+std::vector<Row> KeystrokeOutput();
+// exec of krx0 CREDIT to the drawn intro and menu, and a menu choice to the drawn form.
+std::vector<Row> StartUpAndSwitching();
+// The error of Delay on the real clock.
+std::vector<Row> DelayAccuracy();
+// A whole CREDIT call against the built-in simulator: its overhead over the waits it must make,
+// and the peak memory of the process through it.
+std::vector<Row> WholeCall();
+
+}  // namespace krx::bench

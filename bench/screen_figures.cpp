@@ -1,0 +1,130 @@
+// What the screen costs: bytes per keystroke in a form field, and the time from exec, from a key
+// and from a menu choice to the drawn screen, each beside the same measurement of the harness alone
+// (a program that answers with the same screen marks and does nothing else).
+#include <algorithm>
+#include <memory>
+
+#include "bench/figures.hpp"
+#include "bench/office.hpp"
+#include "bench/proc_stats.hpp"
+
+namespace krx::bench {
+namespace {
+
+constexpr int kStarts = 30;
+constexpr int kSwitches = 30;
+
+struct StartTimes {
+    std::vector<double> to_intro, key_to_menu, choice_to_form;
+};
+
+// Starts the program kStarts times (intro, then a key to the menu) and switches to the defaults
+// form and back kSwitches times in the last run. Times in milliseconds.
+StartTimes MeasureStarts(const e2e::Launch& launch) {
+    StartTimes t;
+    std::unique_ptr<e2e::PtyProgram> p;
+    for (int i = 0; i < kStarts; ++i) {
+        p.reset();
+        double t0 = WallNow();
+        p = std::make_unique<e2e::PtyProgram>(launch);
+        Expect(*p, p->WaitFor([&] { return IntroShown(*p); }), "the intro");
+        double t1 = WallNow();
+        p->Type(" ");
+        Expect(*p, p->WaitFor([&] { return MenuShown(*p); }), "the main menu");
+        double t2 = WallNow();
+        t.to_intro.push_back((t1 - t0) * 1e3);
+        t.key_to_menu.push_back((t2 - t1) * 1e3);
+    }
+    for (int i = 0; i < kSwitches; ++i) {
+        double t0 = WallNow();
+        p->Type("9");
+        Expect(*p, p->WaitFor([&] { return DefaultsFormShown(*p); }), "the defaults form");
+        t.choice_to_form.push_back((WallNow() - t0) * 1e3);
+        p->F(10);
+        Expect(*p, p->WaitFor([&] { return MenuShown(*p); }), "the main menu after F10");
+    }
+    return t;
+}
+
+// A time figure: the program's median beside the harness alone doing the same step; `deduct` (the
+// key's round trip through the harness) is taken off before the goal is checked.
+Row TimeRow(const std::string& figure, double krx, double base, double deduct, double goal_ms) {
+    Row r;
+    r.figure = figure;
+    double net = krx - deduct;
+    r.measured = deduct > 0 ? Fmt("%.2f ms (net %.2f)", krx, net) : Fmt("%.2f ms", krx);
+    r.reference = Fmt("harness alone %.2f ms", base);
+    r.ratio = base > 0 ? Fmt("%.1f", krx / base) : "-";
+    r.goal = Fmt("< %.0f ms", goal_ms);
+    r.verdict = net < goal_ms ? Verdict::Met : Verdict::NotMet;
+    return r;
+}
+
+}  // namespace
+
+std::vector<Row> KeystrokeOutput() {
+    e2e::WorkDir work;
+    SetUpOffice(work);
+    auto p = StartAtMenu(work);
+    p->Type("9");
+    Expect(*p, p->WaitFor([&] { return DefaultsFormShown(*p); }), "the defaults form");
+    p->WaitForQuiet(0.2);
+    // Digits typed over the member number, one at a time, each until the terminal is quiet.
+    std::vector<double> bytes;
+    for (char c : std::string("98765432")) {
+        size_t before = p->bytes_received();
+        p->Type(std::string(1, c));
+        p->WaitForQuiet(0.15);
+        bytes.push_back(static_cast<double>(p->bytes_received() - before));
+    }
+    // A full repaint of the same form: a window size change makes the program draw every cell.
+    size_t before = p->bytes_received();
+    p->Resize(25, 81);
+    p->WaitForQuiet(0.3);
+    double repaint = static_cast<double>(p->bytes_received() - before);
+
+    Row r;
+    r.figure = "Keystroke in a form field (defaults form)";
+    double median = Median(bytes);
+    r.measured = Fmt("%.0f bytes", median);
+    r.reference = Fmt("full repaint %.0f bytes", repaint);
+    r.ratio = repaint > 0 ? Fmt("%.3f", median / repaint) : "-";
+    r.goal = "< 20 bytes";
+    r.verdict = median < 20 ? Verdict::Met : Verdict::NotMet;
+    double most = *std::max_element(bytes.begin(), bytes.end());
+    if (most != median) r.note = Fmt("median of %zu keys; the largest took %.0f bytes", bytes.size(), most);
+    return {r};
+}
+
+std::vector<Row> StartUpAndSwitching() {
+    e2e::WorkDir work;
+    SetUpOffice(work);
+    StartTimes krx = MeasureStarts(Krx0Credit(work));
+    StartTimes base = MeasureStarts(e2e::Launch(KRX_BENCH_BASELINE).In(work.path()));
+
+    auto sum = [](const StartTimes& t) {
+        std::vector<double> total;
+        for (size_t i = 0; i < t.to_intro.size(); ++i) total.push_back(t.to_intro[i] + t.key_to_menu[i]);
+        return Median(total);
+    };
+    double round_trip = Median(base.key_to_menu);
+
+    std::vector<Row> rows;
+    rows.push_back(TimeRow("Start-up: exec krx0 CREDIT to drawn intro", Median(krx.to_intro),
+                           Median(base.to_intro), 0, 20));
+    rows.back().note =
+        Fmt("median of %d starts; the harness alone: the same pseudo-terminal and emulator "
+            "with a program that draws the same marks and nothing else",
+            kStarts);
+    rows.push_back(
+        TimeRow("Start-up: exec to drawn menu (key at intro)", sum(krx), sum(base), round_trip, 20));
+    rows.push_back(TimeRow("Switching: menu \"9\" to drawn defaults form", Median(krx.choice_to_form),
+                           Median(base.choice_to_form), round_trip, 5));
+    rows.back().note =
+        Fmt("median of %d switches; net: without a key's round trip through the harness "
+            "alone (%.2f ms)",
+            kSwitches, round_trip);
+    return rows;
+}
+
+}  // namespace krx::bench

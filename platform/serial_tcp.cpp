@@ -1,0 +1,221 @@
+#include "platform/serial_tcp.hpp"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace krx {
+namespace {
+
+// What the port keeps read ahead of the program; the rest waits in the kernel until taken.
+constexpr size_t kReadAhead = 64 * 1024;
+
+// The socket waits are real waits on a real connection, whatever clock the program runs on.
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+int Millis(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0)); }
+
+std::string Errno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+
+class TcpPort final : public SerialPort {
+public:
+    TcpPort(int fd, std::string name, const PortSettings& settings)
+        : m_fd(fd), m_name(std::move(name)), m_settings(settings) {}
+
+    ~TcpPort() override {
+        // Everything written goes out before the end of the connection; what the server still
+        // sends is read away, so closing ends the connection in order rather than resetting it.
+        ::shutdown(m_fd, SHUT_WR);
+        char buf[4096];
+        while (::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+        }
+        ::close(m_fd);
+    }
+
+    bool Ready() override {
+        Pull();
+        return !m_buffer.empty() || m_lost;
+    }
+    int PollFd() const override { return m_lost ? -1 : m_fd; }
+
+    size_t Waiting() override {
+        Pull();
+        return m_buffer.size();
+    }
+
+    SerialStatus Read(std::string& out, size_t max) override {
+        Pull();
+        if (m_buffer.empty()) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
+        size_t n = std::min(max, m_buffer.size());
+        out.append(m_buffer, 0, n);
+        m_buffer.erase(0, n);
+        return SerialStatus::Ok;
+    }
+
+    // A server that stops taking data within the hand-shake time-out is a device time-out, as a
+    // modem holding clear-to-send down would be.
+    SerialStatus Write(std::string_view bytes) override {
+        if (m_lost) return SerialStatus::Lost;
+        double deadline = Seconds() + std::max({m_settings.cts_timeout, m_settings.dsr_timeout, 1.0});
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                double left = deadline - Seconds();
+                if (left <= 0) return SerialStatus::Timeout;
+                pollfd out{m_fd, POLLOUT, 0};
+                if (::poll(&out, 1, Millis(left)) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL))) return Lose();
+                continue;
+            }
+            return Lose();
+        }
+        return SerialStatus::Ok;
+    }
+
+    ModemLines Lines() override { return {}; }
+
+    std::string Name() const override { return m_name; }
+
+private:
+    // Takes what the server has sent into the buffer, as 7-bit codes. The end of the stream or an
+    // error is the device gone; what came before it is still read first.
+    void Pull() {
+        if (m_lost) return;
+        char buf[4096];
+        while (m_buffer.size() < kReadAhead) {
+            ssize_t n = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) {
+                for (ssize_t i = 0; i < n; ++i) m_buffer += static_cast<char>(buf[i] & 0x7F);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            Lose();
+            return;
+        }
+    }
+
+    SerialStatus Lose() {
+        m_lost = true;
+        return SerialStatus::Lost;
+    }
+
+    int m_fd;
+    std::string m_name;
+    PortSettings m_settings;
+    std::string m_buffer;
+    bool m_lost = false;
+};
+
+// Keep-alive probes notice a server that vanished without closing the connection (powered off,
+// cable pulled) while the program only listens; the user time-out does the same while data it
+// sent stays unacknowledged.
+void TuneSocket(int fd) {
+    int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // every character goes out at once
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    int idle = 30, interval = 10, count = 3;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+    unsigned int user_timeout_ms = 60000;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout_ms, sizeof user_timeout_ms);
+}
+
+// Connects to one address before the deadline; the descriptor, or -1 with the reason in why.
+int Connect(const addrinfo& a, double deadline, std::string& why) {
+    int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+    if (fd < 0) {
+        why = Errno("socket", errno);
+        return -1;
+    }
+    int error = 0;
+    if (::connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
+        error = errno;
+        while (error == EINPROGRESS || error == EINTR) {
+            pollfd p{fd, POLLOUT, 0};
+            int n = ::poll(&p, 1, Millis(deadline - Seconds()));
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0) {
+                error = ETIMEDOUT;
+                break;
+            }
+            socklen_t len = sizeof error;
+            if (n < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+            break;
+        }
+    }
+    if (error != 0) {
+        why = Errno("connect", error);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::optional<TcpAddress> ParseTcpAddress(std::string_view text) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    std::string_view host = text.substr(0, colon), port = text.substr(colon + 1);
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']') return std::nullopt;
+        host = host.substr(1, host.size() - 2);
+    } else if (host.find(':') != std::string_view::npos) {
+        return std::nullopt;  // an IPv6 address needs its brackets
+    }
+    if (port.empty() || port.size() > 5) return std::nullopt;
+    long number = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    if (number < 1 || number > 65535) return std::nullopt;
+    for (char c : host)
+        if (static_cast<unsigned char>(c) <= 32 || c == '/' || c == '[' || c == ']') return std::nullopt;
+    return TcpAddress{std::string(host), std::string(port)};
+}
+
+OpenResult OpenTcpPort(std::string_view address, const PortSettings& settings, double connect_timeout) {
+    std::string name = "tcp:" + std::string(address);
+    auto where = ParseTcpAddress(address);
+    if (!where) return {nullptr, SerialStatus::NoDevice, name + " is not HOST:PORT"};
+
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    int rc = ::getaddrinfo(where->host.c_str(), where->port.c_str(), &hints, &found);
+    if (rc != 0) return {nullptr, SerialStatus::OpenFailed, name + ": " + ::gai_strerror(rc)};
+
+    double deadline = Seconds() + connect_timeout;
+    std::string why = "no address";
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0 && Seconds() < deadline; a = a->ai_next) fd = Connect(*a, deadline, why);
+    ::freeaddrinfo(found);
+    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, name + ": " + why};
+    TuneSocket(fd);
+    return {std::make_unique<TcpPort>(fd, name, settings), SerialStatus::Ok, ""};
+}
+
+}  // namespace krx
