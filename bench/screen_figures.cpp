@@ -18,32 +18,44 @@ struct StartTimes {
     std::vector<double> to_intro, key_to_menu, choice_to_form;
 };
 
-// Starts the program kStarts times (intro, then a key to the menu) and switches to the defaults
-// form and back kSwitches times in the last run. Times in milliseconds.
-StartTimes MeasureStarts(const e2e::Launch& launch) {
-    StartTimes t;
-    std::unique_ptr<e2e::PtyProgram> p;
+// Starts the program (its intro, then a key to the menu) and adds the times in milliseconds.
+std::unique_ptr<e2e::PtyProgram> Start(const e2e::Launch& launch, StartTimes& t) {
+    double t0 = WallNow();
+    auto p = std::make_unique<e2e::PtyProgram>(launch);
+    Expect(*p, p->WaitFor([&] { return IntroShown(*p); }), "the intro");
+    double t1 = WallNow();
+    p->Type(" ");
+    Expect(*p, p->WaitFor([&] { return MenuShown(*p); }), "the main menu");
+    double t2 = WallNow();
+    t.to_intro.push_back((t1 - t0) * 1e3);
+    t.key_to_menu.push_back((t2 - t1) * 1e3);
+    return p;
+}
+
+// "9" at the menu to the drawn defaults form, then F10 back to the menu.
+void Switch(e2e::PtyProgram& p, StartTimes& t) {
+    double t0 = WallNow();
+    p.Type("9");
+    Expect(p, p.WaitFor([&] { return DefaultsFormShown(p); }), "the defaults form");
+    t.choice_to_form.push_back((WallNow() - t0) * 1e3);
+    p.F(10);
+    Expect(p, p.WaitFor([&] { return MenuShown(p); }), "the main menu after F10");
+}
+
+// The program and the harness alone take turns, so that both see the same load on the machine.
+void MeasureStarts(const e2e::Launch& krx, const e2e::Launch& base, StartTimes& krx_times,
+                   StartTimes& base_times) {
+    std::unique_ptr<e2e::PtyProgram> p, q;
     for (int i = 0; i < kStarts; ++i) {
         p.reset();
-        double t0 = WallNow();
-        p = std::make_unique<e2e::PtyProgram>(launch);
-        Expect(*p, p->WaitFor([&] { return IntroShown(*p); }), "the intro");
-        double t1 = WallNow();
-        p->Type(" ");
-        Expect(*p, p->WaitFor([&] { return MenuShown(*p); }), "the main menu");
-        double t2 = WallNow();
-        t.to_intro.push_back((t1 - t0) * 1e3);
-        t.key_to_menu.push_back((t2 - t1) * 1e3);
+        p = Start(krx, krx_times);
+        q.reset();
+        q = Start(base, base_times);
     }
     for (int i = 0; i < kSwitches; ++i) {
-        double t0 = WallNow();
-        p->Type("9");
-        Expect(*p, p->WaitFor([&] { return DefaultsFormShown(*p); }), "the defaults form");
-        t.choice_to_form.push_back((WallNow() - t0) * 1e3);
-        p->F(10);
-        Expect(*p, p->WaitFor([&] { return MenuShown(*p); }), "the main menu after F10");
+        Switch(*p, krx_times);
+        Switch(*q, base_times);
     }
-    return t;
 }
 
 // A time figure: the program's median beside the harness alone doing the same step; `deduct` (the
@@ -99,8 +111,8 @@ std::vector<Row> KeystrokeOutput() {
 std::vector<Row> StartUpAndSwitching() {
     e2e::WorkDir work;
     SetUpOffice(work);
-    StartTimes krx = MeasureStarts(Krx0Credit(work));
-    StartTimes base = MeasureStarts(e2e::Launch(KRX_BENCH_BASELINE).In(work.path()));
+    StartTimes krx, base;
+    MeasureStarts(Krx0Credit(work), e2e::Launch(KRX_BENCH_BASELINE).In(work.path()), krx, base);
 
     auto sum = [](const StartTimes& t) {
         std::vector<double> total;

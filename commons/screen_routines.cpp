@@ -12,7 +12,7 @@ const std::string kBlankLine(80, ' ');
 void Program::ShowTitle(const std::string& arg) {
     con.Cls();
     con.Locate(1, 1);
-    con.PrintLine(arg.substr(1));
+    con.PrintTagLine(arg.substr(1));
     con.ShowCursor(false);
     con.Locate(1, 1);
     con.Reverse();

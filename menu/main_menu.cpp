@@ -15,7 +15,7 @@ void MainMenu::FirstStart() {
     sys.facility.SetMode(G.MODE);
     con.Cls();
     con.Locate(1, 1);
-    con.PrintLine("~X:S=INTRO/");
+    con.PrintTagLine("~X:S=INTRO/");
     con.Normal();
     con.PrintAt(5, 42, "1.11");
     m_screen_on_display = kIntro;

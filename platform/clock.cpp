@@ -1,6 +1,8 @@
 #include "platform/clock.hpp"
 
 #include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -23,7 +25,11 @@ bool AnyReady(const std::vector<EventSource*>& wake) {
 
 }  // namespace
 
-RealClock::RealClock() : m_origin(SteadySeconds()) {}
+RealClock::RealClock() : m_origin(SteadySeconds()) { m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK); }
+
+RealClock::~RealClock() {
+    if (m_timer >= 0) ::close(m_timer);
+}
 
 double RealClock::Now() { return SteadySeconds() - m_origin; }
 
@@ -48,11 +54,28 @@ void RealClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake
         for (auto* s : wake)
             if (s && s->PollFd() >= 0) fds.push_back({s->PollFd(), POLLIN, 0});
         int ms = std::isinf(left) ? -1 : static_cast<int>(std::ceil(left * 1000.0));
-        int n = poll(fds.data(), fds.size(), ms);
+        if (m_timer >= 0 && !std::isinf(left)) {
+            // steady_clock is CLOCK_MONOTONIC, so the deadline converts directly.
+            double at = m_origin + deadline;
+            itimerspec spec{};
+            spec.it_value.tv_sec = static_cast<time_t>(at);
+            spec.it_value.tv_nsec = static_cast<long>((at - std::floor(at)) * 1e9);
+            if (::timerfd_settime(m_timer, TFD_TIMER_ABSTIME, &spec, nullptr) == 0) {
+                fds.push_back({m_timer, POLLIN, 0});
+                ms = -1;
+            }
+        }
+        int n = ::poll(fds.data(), fds.size(), ms);
         if (n < 0 && errno != EINTR) return;
         if (n > 0) {
-            for (auto& p : fds)
+            for (auto& p : fds) {
+                if (p.fd == m_timer) {
+                    uint64_t expirations;
+                    if (p.revents & POLLIN) (void)::read(m_timer, &expirations, sizeof expirations);
+                    continue;
+                }
                 if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return;  // let the caller see the fault
+            }
         }
     }
 }

@@ -45,12 +45,16 @@ public:
 class RealClock final : public Clock {
 public:
     RealClock();
+    ~RealClock() override;
     double Now() override;
     double TimeOfDay() override;
     void WaitUntil(double deadline, const std::vector<EventSource*>& wake) override;
 
 private:
     double m_origin;
+    // A timer set to the absolute deadline of a wait: a poll() time-out runs late by about 0.1 % of
+    // its length, the timer wakes within a fraction of a millisecond.
+    int m_timer = -1;
 };
 
 // Thrown by the virtual clock when a program would wait for ever: nothing is scheduled any more

@@ -41,16 +41,16 @@ void Console::Put(char c) {
 }
 
 void Console::Print(std::string_view text) {
-    for (size_t pos = 0; pos < text.size();) {
-        size_t tag = text.find(kTagStart, pos);
-        size_t end = tag == std::string_view::npos ? std::string_view::npos : text.find('/', tag);
-        if (end == std::string_view::npos) tag = std::string_view::npos;
-        size_t stop = tag == std::string_view::npos ? text.size() : tag;
-        for (size_t i = pos; i < stop; ++i) Put(text[i]);
-        if (tag == std::string_view::npos) break;
-        Paint(std::string(text.substr(tag + kTagStart.size(), end - tag - kTagStart.size())));
-        pos = end + 1;
+    for (char c : text) Put(c);
+}
+
+void Console::PrintTagLine(std::string_view tag) {
+    if (tag.size() > kTagStart.size() && tag.substr(0, kTagStart.size()) == kTagStart && tag.back() == '/') {
+        Paint(std::string(tag.substr(kTagStart.size(), tag.size() - kTagStart.size() - 1)));
+    } else {
+        Print(tag);  // not a tag: shown like any text
     }
+    LineEnd();
 }
 
 void Console::PrintLine(std::string_view text) {

@@ -1,6 +1,6 @@
 // The PC text screen as the programs write to it: the current colours, positioned output with and
 // without a line end, the cursor, sounds, and the screen facility that paints a stored screen when
-// its tag is written. Where output is to scroll (printed output shown on the screen, the terminal
+// a program writes its tag. Where output is to scroll (printed output shown on the screen, the terminal
 // mode), a line end on row 24 scrolls rows 1 to 24; row 25, the status line, never scrolls.
 #pragma once
 #include <string>
@@ -33,11 +33,14 @@ public:
     int Row() const { return m_screen.cursor.row; }
     int Col() const { return m_screen.cursor.col; }
 
-    // Writes text (CP437 codes) at the cursor in the current colours. A screen tag in the text has
-    // the facility paint that screen instead of being shown.
+    // Writes text (CP437 codes) at the cursor in the current colours, every character as it is.
     void Print(std::string_view text);
     // The same followed by a line end.
     void PrintLine(std::string_view text = "");
+    // Writes a screen tag, "~X:S=" + name + "/", followed by a line end: the screen facility paints
+    // the stored screen of that name. Only the programs' own tags go this way, so no text from a
+    // file, the operator or the bureau line can have a screen painted.
+    void PrintTagLine(std::string_view tag);
     // Writes at a position without a line end.
     void PrintAt(int row, int col, std::string_view text) {
         Locate(row, col);

@@ -82,21 +82,25 @@ public:
 
     bool Ready() override {
         Pull();
-        return !m_buffer.empty() || m_lost;
+        return Buffered() > 0 || m_lost;
     }
     int PollFd() const override { return m_lost ? -1 : m_fd; }
 
     size_t Waiting() override {
         Pull();
-        return m_buffer.size();
+        return Buffered();
     }
 
     SerialStatus Read(std::string& out, size_t max) override {
         Pull();
-        if (m_buffer.empty()) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
-        size_t n = std::min(max, m_buffer.size());
-        out.append(m_buffer, 0, n);
-        m_buffer.erase(0, n);
+        if (Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
+        size_t n = std::min(max, Buffered());
+        out.append(m_buffer, m_taken, n);
+        m_taken += n;
+        if (m_taken == m_buffer.size()) {
+            m_buffer.clear();
+            m_taken = 0;
+        }
         return SerialStatus::Ok;
     }
 
@@ -151,12 +155,19 @@ private:
         }
     }
 
-    // Takes everything the device has received into the buffer, as 7-bit codes.
+    size_t Buffered() const { return m_buffer.size() - m_taken; }
+
+    // Takes what the device has received into the buffer, as 7-bit codes, until the buffer holds
+    // kBufferSize characters; the rest waits in the kernel, so a fast sender cannot grow memory.
     void Pull() {
         if (m_lost) return;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = ::read(m_fd, buf, sizeof buf);
+        char buf[kBufferSize];
+        if (m_taken >= kBufferSize) {  // drop what has been read, now and then rather than every read
+            m_buffer.erase(0, m_taken);
+            m_taken = 0;
+        }
+        while (Buffered() < kBufferSize) {
+            ssize_t n = ::read(m_fd, buf, kBufferSize - Buffered());
             if (n > 0) {
                 for (ssize_t i = 0; i < n; ++i) m_buffer += static_cast<char>(buf[i] & 0x7F);
                 continue;
@@ -186,7 +197,9 @@ private:
     Clock& m_clock;
     // Where a signal that ends the program finds the device to give back.
     int m_release_slot;
+    static constexpr size_t kBufferSize = 4096;
     std::string m_buffer;
+    size_t m_taken = 0;  // characters of m_buffer already read
     bool m_lost = false;
 };
 

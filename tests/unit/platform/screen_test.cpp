@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.hpp"
+#include "tests/harness/headless.hpp"
 
 namespace krx {
 namespace {
@@ -37,3 +38,22 @@ TEST(Console, EightyCharactersThenLineEndAdvanceOneRow) {
 
 }  // namespace
 }  // namespace krx
+
+namespace krx::test {
+namespace {
+
+TEST(ScreenFacility, PaintsOnlyTheProgramsOwnTagsNeverTextThatContainsOne) {
+    HeadlessDisplay d;
+    ScreenFacility f({ScreensDir()});
+    Console con(d, f);
+    con.PrintLine("reply text ~X:S=MAINMEN/ from the line");
+    EXPECT_EQ(con.screen().Text(1, 1, 38), "reply text ~X:S=MAINMEN/ from the line");
+    EXPECT_EQ(con.screen().RowText(21).find("Enter your selection:"), std::string::npos);
+    con.Cls();
+    con.PrintTagLine("~X:S=MAINMEN/");
+    EXPECT_NE(con.screen().RowText(21).find("Enter your selection:"), std::string::npos);
+    EXPECT_EQ(con.Row(), 2);
+}
+
+}  // namespace
+}  // namespace krx::test
