@@ -17,8 +17,9 @@
 namespace krx {
 namespace {
 
-// What the port keeps read ahead of the program; the rest waits in the kernel until taken.
-constexpr size_t kReadAhead = 64 * 1024;
+// What the port keeps read ahead of the program; the rest waits in the kernel, so a fast server
+// cannot grow memory.
+constexpr size_t kReadAhead = 4096;
 
 // The socket waits are real waits on a real connection, whatever clock the program runs on.
 double Seconds() {
@@ -36,8 +37,9 @@ public:
         : m_fd(fd), m_name(std::move(name)), m_settings(settings) {}
 
     ~TcpPort() override {
-        // Everything written goes out before the end of the connection; what the server still
-        // sends is read away, so closing ends the connection in order rather than resetting it.
+        // Everything written goes out before the end of the connection. What has come in unread is
+        // read away first: closing on unread data resets the connection, which can cost the
+        // server the last bytes written.
         ::shutdown(m_fd, SHUT_WR);
         char buf[4096];
         while (::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
@@ -47,21 +49,25 @@ public:
 
     bool Ready() override {
         Pull();
-        return !m_buffer.empty() || m_lost;
+        return Buffered() > 0 || m_lost;
     }
     int PollFd() const override { return m_lost ? -1 : m_fd; }
 
     size_t Waiting() override {
         Pull();
-        return m_buffer.size();
+        return Buffered();
     }
 
     SerialStatus Read(std::string& out, size_t max) override {
         Pull();
-        if (m_buffer.empty()) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
-        size_t n = std::min(max, m_buffer.size());
-        out.append(m_buffer, 0, n);
-        m_buffer.erase(0, n);
+        if (Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
+        size_t n = std::min(max, Buffered());
+        out.append(m_buffer, m_taken, n);
+        m_taken += n;
+        if (m_taken == m_buffer.size()) {
+            m_buffer.clear();
+            m_taken = 0;
+        }
         return SerialStatus::Ok;
     }
 
@@ -82,7 +88,8 @@ public:
                 double left = deadline - Seconds();
                 if (left <= 0) return SerialStatus::Timeout;
                 pollfd out{m_fd, POLLOUT, 0};
-                if (::poll(&out, 1, Millis(left)) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL))) return Lose();
+                if (::poll(&out, 1, Millis(left)) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                    return Lose();
                 continue;
             }
             return Lose();
@@ -99,9 +106,13 @@ private:
     // error is the device gone; what came before it is still read first.
     void Pull() {
         if (m_lost) return;
-        char buf[4096];
-        while (m_buffer.size() < kReadAhead) {
-            ssize_t n = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
+        char buf[kReadAhead];
+        if (m_taken >= kReadAhead) {  // drop what has been read now and then, not at every read
+            m_buffer.erase(0, m_taken);
+            m_taken = 0;
+        }
+        while (Buffered() < kReadAhead) {
+            ssize_t n = ::recv(m_fd, buf, kReadAhead - Buffered(), MSG_DONTWAIT);
             if (n > 0) {
                 for (ssize_t i = 0; i < n; ++i) m_buffer += static_cast<char>(buf[i] & 0x7F);
                 continue;
@@ -118,10 +129,13 @@ private:
         return SerialStatus::Lost;
     }
 
+    size_t Buffered() const { return m_buffer.size() - m_taken; }
+
     int m_fd;
     std::string m_name;
     PortSettings m_settings;
     std::string m_buffer;
+    size_t m_taken = 0;  // characters of m_buffer already read
     bool m_lost = false;
 };
 
@@ -211,7 +225,8 @@ OpenResult OpenTcpPort(std::string_view address, const PortSettings& settings, d
     double deadline = Seconds() + connect_timeout;
     std::string why = "no address";
     int fd = -1;
-    for (addrinfo* a = found; a && fd < 0 && Seconds() < deadline; a = a->ai_next) fd = Connect(*a, deadline, why);
+    for (addrinfo* a = found; a && fd < 0 && Seconds() < deadline; a = a->ai_next)
+        fd = Connect(*a, deadline, why);
     ::freeaddrinfo(found);
     if (fd < 0) return {nullptr, SerialStatus::OpenFailed, name + ": " + why};
     TuneSocket(fd);

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (p.MOREDATA) Check(target.empty() || p.MODEM.find(target) == std::string::npos);
             taken += p.MODEM;
             Check(taken.size() <= sent.size() && std::memcmp(taken.data(), sent.data(), taken.size()) == 0);
-            bool ended = p.MODEM.empty() || p.MODEM.find('\x11') != std::string::npos || m.clock.Now() > at + 100;
+            bool ended =
+                p.MODEM.empty() || p.MODEM.find('\x11') != std::string::npos || m.clock.Now() > at + 100;
             bool more = !ended && (p.MOREDATA || p.MODEM.size() > 240);
             p.PrintReply(mode, p.MODEM, carry, more);
             Check(p.MODEM.empty());

@@ -29,7 +29,8 @@ void* Allocate(std::size_t size) {
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
     void* p = nullptr;
     std::size_t a = static_cast<std::size_t>(align);
-    if (::posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size ? size : 1) != 0) throw std::bad_alloc();
+    if (::posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size ? size : 1) != 0)
+        throw std::bad_alloc();
     return Counted(p);
 }
 

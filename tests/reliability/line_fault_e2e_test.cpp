@@ -1,8 +1,9 @@
 // The line vanishing in the middle of a call, with the real programs: krx-bureau's pseudo-terminal
-// closed under krx4 (what a USB adapter pulled out looks like), and the serial device server that
-// krx4 reaches over the network killed. Either way the call ends with the online failure message,
-// the port is given back at once (no lock file left while krx4 goes on), and krx4 is back at the
-// main menu, from which it leaves the terminal as it found it.
+// closed under krx4 (what a USB adapter pulled out looks like) while krx4 waits for the bureau or
+// takes in a reply, and the serial device server that krx4 reaches over the network killed. Either
+// way the call ends with the online failure message, the port is given back at once (no lock file
+// left while krx4 goes on), and krx4 is back at the main menu, from which it leaves the terminal as
+// it found it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -55,8 +56,25 @@ TEST(LineFaults, TheDeviceVanishesWhileOnLine) {
     ExpectLostLineEndsTheCall(*krx4, work);
 }
 
+TEST(LineFaults, TheDeviceVanishesWhileAReplyIsReceived) {
+    WorkDir work;
+    // The reply never ends (no end-of-reply mark): the program waits on for the rest of it.
+    std::vector<std::string> options = kBureauLogin;
+    options.insert(options.end(), {"--online", "--no-end-mark", "--log", work.Path("bureau.log")});
+    BureauProcess bureau(options);
+    WriteOffice(work, bureau.device(), false);
+    auto krx4 = StartCall(work);
+    ASSERT_TRUE(krx4->WaitForTextAnywhere("Waiting for carrier; press any key when ready")) << krx4->Dump();
+    krx4->Type(" ");
+    // The first piece of the report is printed; the rest waits in READCOM for its end mark.
+    ASSERT_TRUE(WaitForFileText(work, "LPT1.TXT", "CONSUMER: DOE, JOHN Q", 30)) << *work.Read("bureau.log");
+    bureau.Stop();
+    ExpectLostLineEndsTheCall(*krx4, work);
+}
+
 TEST(LineFaults, TheSerialDeviceServerVanishesWhileOnLine) {
-    if (Ser2netServer::Program().empty()) GTEST_SKIP() << "ser2net is not installed (scripts/install-deps installs it)";
+    if (Ser2netServer::Program().empty())
+        GTEST_SKIP() << "ser2net is not installed (scripts/install-deps installs it)";
     WorkDir work;
     BureauProcess bureau(SilentBureau(work));
     Ser2netServer server(bureau.device(), work.path());

@@ -13,6 +13,18 @@ std::string Lines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The 27 fields of a credit inquiry, written with bars between them.
+std::vector<std::string> Fields(const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == '|')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
 std::vector<std::string> Fifteen(std::vector<std::string> entries) {
     entries.resize(15);
     return entries;
@@ -21,9 +33,8 @@ std::vector<std::string> Fifteen(std::vector<std::string> entries) {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> OfficeRequestFiles() {
-    std::vector<std::string> doe = {"DOE", "JOHN", "Q", "", "123-45-6789", "01/02/50", "", "", "", "", "ACME", "CLERK",
-                                    "12", "MAIN ST", "", "SPRINGFIELD", "IL", "62701", "N", "", "", "", "", "", "",
-                                    "", "I"};
+    std::vector<std::string> doe =
+        Fields("DOE|JOHN|Q||123-45-6789|01/02/50|||||ACME|CLERK|12|MAIN ST||SPRINGFIELD|IL|62701|N||||||||I");
     std::vector<std::string> roe = doe;
     roe[0] = "ROE";
     return {{"CLIENT.DAT", Lines(doe)},
@@ -37,9 +48,10 @@ std::vector<std::pair<std::string, std::string>> OfficeRequestFiles() {
 void WriteOffice(const WorkDir& work, const std::string& com1, bool autodial) {
     // Member, phone, access type, port, printer, dialling, speed, time-out, dial type, attempts,
     // message pause, drive.
-    work.WriteLines("DEFAULT.DAT",
-                    {"1234567", "5551212", "1", "1", "1", autodial ? "Y" : "N", "1200", "10", "T", "2", "1", ""});
-    std::string conf = "SCREENS = " + SourceDir() + "/screens\nLOCKDIR = " + work.path() + "\nLPT1 = " + work.Path("LPT1.TXT") + "\n";
+    work.WriteLines("DEFAULT.DAT", {"1234567", "5551212", "1", "1", "1", autodial ? "Y" : "N", "1200", "10",
+                                    "T", "2", "1", ""});
+    std::string conf = "SCREENS = " + SourceDir() + "/screens\nLOCKDIR = " + work.path() +
+                       "\nLPT1 = " + work.Path("LPT1.TXT") + "\n";
     if (!com1.empty()) conf += "COM1 = " + com1 + "\n";
     work.Write("krx.conf", conf);
     for (const auto& [name, contents] : OfficeRequestFiles()) work.Write(name, contents);

@@ -30,6 +30,7 @@ std::unique_ptr<PtyProgram> StartCall(const WorkDir& work, const std::string& ac
 std::vector<std::string> LockFiles(const WorkDir& work);
 
 // Waits up to `seconds` for a file to hold this text.
-bool WaitForFileText(const WorkDir& work, const std::string& name, const std::string& text, double seconds = kWait);
+bool WaitForFileText(const WorkDir& work, const std::string& name, const std::string& text,
+                     double seconds = kWait);
 
 }  // namespace krx::e2e

@@ -28,7 +28,8 @@ protected:
         ::tcgetattr(slave, &t);
         t.c_lflag |= ICANON | ECHO;  // a line-editing device, unlike the raw port the child makes of it
         ::tcsetattr(slave, TCSANOW, &t);
-        lock_dir = (std::filesystem::temp_directory_path() / ("krx-release-" + std::to_string(::getpid()))).string();
+        lock_dir =
+            (std::filesystem::temp_directory_path() / ("krx-release-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(lock_dir);
     }
     ~PortRelease() override {
@@ -103,7 +104,9 @@ TEST_F(PortRelease, APortLeftBehindByAKilledProgramOpensAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PortRelease, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(sigabbrev_np(p.param));
+                         });
 
 }  // namespace
 }  // namespace krx

@@ -1,7 +1,7 @@
 // A whole call through a serial device server: krx4 with COM1 = tcp:127.0.0.1:PORT reaches Debian's
-// ser2net, which serves krx-bureau's pseudo-terminal. The modem check, dialling, log-in and hang-up
-// cross the network exactly as they cross a local port, and the end of the connection is the end
-// of the port (the bureau sees DTR drop).
+// ser2net, which serves krx-bureau's pseudo-terminal. The modem check, dialling, log-in, the
+// request and its report, and the hang-up cross the network exactly as they cross a local port,
+// and the end of the connection is the end of the port (the bureau sees DTR drop).
 #include <gtest/gtest.h>
 
 #include "tests/e2e_line/bureau_process.hpp"
@@ -12,7 +12,8 @@ namespace krx::e2e {
 namespace {
 
 TEST(SerialDeviceServer, WholeCallThroughSer2netToKrxBureau) {
-    if (Ser2netServer::Program().empty()) GTEST_SKIP() << "ser2net is not installed (scripts/install-deps installs it)";
+    if (Ser2netServer::Program().empty())
+        GTEST_SKIP() << "ser2net is not installed (scripts/install-deps installs it)";
     WorkDir work;
     std::vector<std::string> options = kBureauLogin;
     options.insert(options.end(), {"--connect-delay", "2", "--log", work.Path("bureau.log")});
@@ -36,14 +37,16 @@ TEST(SerialDeviceServer, WholeCallThroughSer2netToKrxBureau) {
 
     ASSERT_TRUE(WaitForFileText(work, "bureau.log", "port closed (DTR down)")) << *work.Read("bureau.log");
     auto log = work.Read("bureau.log");
-    for (const char* line : {"port opened at 1200 baud (DTR up)", "to modem    AT Z{CR}", "to modem    AT S1?{CR}",
-                             "to modem    AT DT 5551212{CR}", "from modem  {CR}{LF}CONNECT 1200{CR}{LF}",
-                             "to modem    1234567-****,AB,1.{CR}", "log-in accepted",
-                             "from modem  {CR}{LF}SIGN-ON ACCEPTED{CR}{LF}PROCEED{CR}{LF}", "to modem    {CTRL D}{CR}",
-                             "to modem    AT H0{CR}"})
+    for (const char* line : {"port opened at 1200 baud (DTR up)", "to modem    AT Z{CR}",
+                             "to modem    AT S1?{CR}", "to modem    AT DT 5551212{CR}",
+                             "from modem  {CR}{LF}CONNECT 1200{CR}{LF}", "to modem    1234567-****,AB,1.{CR}",
+                             "log-in accepted", "from modem  {CR}{LF}SIGN-ON ACCEPTED{CR}{LF}PROCEED{CR}{LF}",
+                             "to modem    {CTRL D}{CR}", "to modem    AT H0{CR}"})
         EXPECT_NE(log->find(line), std::string::npos) << line << "\n" << *log;
     EXPECT_EQ(log->find("4321"), std::string::npos) << *log;
-    EXPECT_EQ(work.Read("LPT1.TXT")->substr(0, 3), " \r\n");
+    auto printed = work.Read("LPT1.TXT");
+    EXPECT_EQ(printed->substr(0, 3), " \r\n");  // the printer's test line, then the request and its report
+    EXPECT_NE(printed->find("END OF REPORT"), std::string::npos) << *printed;
     EXPECT_TRUE(LockFiles(work).empty());  // a network port takes no lock file
 }
 

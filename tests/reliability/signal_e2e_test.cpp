@@ -51,7 +51,9 @@ TEST_P(SignalDuringACall, GivesThePortBackRestoresTheTerminalAndKeepsTheFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringACall, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(sigabbrev_np(p.param));
+                         });
 
 TEST(KilledDuringACall, TheStaleLockIsTakenOverByTheNextCall) {
     WorkDir work;
@@ -63,7 +65,8 @@ TEST(KilledDuringACall, TheStaleLockIsTakenOverByTheNextCall) {
     ASSERT_EQ(LockFiles(work).size(), 1u);  // nothing can run on SIGKILL
 
     auto second = StartCall(work);
-    EXPECT_TRUE(second->WaitForTextAnywhere("Waiting for carrier; press any key when ready")) << second->Dump();
+    EXPECT_TRUE(second->WaitForTextAnywhere("Waiting for carrier; press any key when ready"))
+        << second->Dump();
     EXPECT_EQ(second->Dump().find("Could not open"), std::string::npos);
     second->Signal(SIGTERM);
     ASSERT_TRUE(second->WaitExit());

@@ -17,14 +17,17 @@ enum Text : unsigned {
     kKeyPressed = 1u << 10,
 };
 
-const char* const kFaultNames[] = {"no fault",         "busy once",       "busy",         "no answer",
-                                   "silent modem",     "modem off",       "no sign-on",   "one log-in rejected",
-                                   "log-ins rejected", "carrier lost in a reply", "slow bursts", "parity bits",
-                                   "long replies",     "no end mark",     "printer off",  "printer fails",
-                                   "key pressed",      "F10",             "unplugged"};
+// clang-format off
+const char* const kFaultNames[] = {
+    "no fault", "busy once", "busy", "no answer", "silent modem", "modem off", "no sign-on",
+    "one log-in rejected", "log-ins rejected", "carrier lost in a reply", "slow bursts", "parity bits",
+    "long replies", "no end mark", "printer off", "printer fails", "key pressed", "F10", "unplugged"};
+// clang-format on
 static_assert(sizeof(kFaultNames) / sizeof(kFaultNames[0]) == static_cast<size_t>(Fault::Count));
 
-double Uniform(std::mt19937& rng, double from, double to) { return std::uniform_real_distribution<double>(from, to)(rng); }
+double Uniform(std::mt19937& rng, double from, double to) {
+    return std::uniform_real_distribution<double>(from, to)(rng);
+}
 
 struct Expected {
     unsigned required = 0;
@@ -109,7 +112,25 @@ CallPlan DrawCall(std::mt19937& rng) {
     return plan;
 }
 
-std::string Describe(const CallPlan& plan) { return plan.kind + ", " + kFaultNames[static_cast<int>(plan.fault)]; }
+std::string Describe(const CallPlan& plan) {
+    return plan.kind + ", " + kFaultNames[static_cast<int>(plan.fault)];
+}
+
+bool ReachesTheRequests(const CallPlan& plan) {
+    switch (plan.fault) {
+        case Fault::None:
+        case Fault::BusyOnce:
+        case Fault::RejectOnce:
+        case Fault::DropInReply:
+        case Fault::SlowBursts:
+        case Fault::Parity:
+        case Fault::LongReplies:
+        case Fault::NoEndMark:
+        case Fault::PrinterOffline:
+        case Fault::KeyPressed: return true;
+        default: return false;
+    }
+}
 
 std::string Verdict(const CallPlan& plan, unsigned seen, const std::string& error_trace) {
     Expected e = Expect(plan);

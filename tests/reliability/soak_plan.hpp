@@ -65,6 +65,9 @@ inline constexpr std::array<const char*, 14> kWatchedTexts = {
     "Only F9 and F10 are valid here",
 };
 
+// The call's fault lets it go through to its requests.
+bool ReachesTheRequests(const CallPlan& plan);
+
 // "" when the texts seen during the call are those its fault calls for, else what is wrong. The
 // error number of an online failure is checked on the trace line it leaves.
 std::string Verdict(const CallPlan& plan, unsigned seen, const std::string& error_trace);

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "commons/defaults_file.hpp"
+#include "sim/bureau.hpp"
 #include "tests/harness/headless.hpp"
 #include "tests/reliability/heap_count.hpp"
 #include "tests/reliability/soak_plan.hpp"
@@ -26,6 +27,13 @@ long EnvNumber(const char* name, long fallback) {
     return text && *text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
+// The lines of a credit inquiry written with bars between its 27 fields.
+std::string Record(const std::string& fields) {
+    std::string out;
+    for (char c : fields) out += c == '|' ? std::string("\r\n") : std::string(1, c);
+    return out + "\r\n";
+}
+
 std::string ListLines(std::vector<std::string> entries) {
     entries.resize(15);
     std::string out;
@@ -36,14 +44,14 @@ std::string ListLines(std::vector<std::string> entries) {
 class Soak {
 public:
     Soak(int calls, unsigned seed) : m_calls(calls), m_rng(seed) {
-        h.WriteFile("DEFAULT.DAT", DefaultsFile({"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T", "2", "1", ""}));
-        std::vector<std::string> doe = {"DOE", "JOHN", "Q", "", "123-45-6789", "01/02/50", "", "", "", "", "ACME",
-                                        "CLERK", "12", "MAIN ST", "", "SPRINGFIELD", "IL", "62701", "N", "", "", "",
-                                        "", "", "", "", "I"};
-        std::vector<std::string> roe = {"ROE", "MARY", "", "", "987-65-4321", "", "44", "JOHN", "", "111-22-3333", "",
-                                        "", "7", "OAK AVE,APT 2", "", "DAYTON", "OH", "45402", "N", "3", "ELM ST", "",
-                                        "TOLEDO", "OH", "43604", "N", "J"};
-        h.WriteFile("CLIENT.DAT", DefaultsFile(doe) + DefaultsFile(roe));
+        h.WriteFile("DEFAULT.DAT", DefaultsFile({"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T",
+                                                 "2", "1", ""}));
+        std::string doe =
+            "DOE|JOHN|Q||123-45-6789|01/02/50|||||ACME|CLERK|12|MAIN ST||SPRINGFIELD|IL|62701|N||||||||I";
+        std::string roe =
+            "ROE|MARY|||987-65-4321||44|JOHN||111-22-3333|||7|OAK AVE,APT 2||DAYTON|OH|45402|N|3|ELM ST||"
+            "TOLEDO|OH|43604|N|J";
+        h.WriteFile("CLIENT.DAT", Record(doe) + Record(roe));
         h.WriteFile("DECODE.DAT", ListLines({"1234567", "", "7654321"}));
         h.WriteFile("SOCSEC.DAT", ListLines({"123-45-6789", "987-65-4321"}));
         // The menu's first start, done here: defaults loaded, no request table loaded yet.
@@ -55,7 +63,16 @@ public:
         h.G.SOCSECFILE = "SOCSEC.DAT";
         h.G.DEFAULTFILE = "DEFAULT.DAT";
         h.clock.before_wait = [this] { Watch(); };
-        m_heap.reserve(static_cast<size_t>(calls));  // the samples themselves must not grow the heap
+        // The samples and the tally must not grow the heap themselves.
+        m_heap.reserve(static_cast<size_t>(calls));
+        for (const char* kind : {"CREDIT", "DECODE", "SOCSEC", "ALL"}) {
+            for (int f = 0; f < static_cast<int>(Fault::Count); ++f) {
+                CallPlan plan;
+                plan.kind = kind;
+                plan.fault = static_cast<Fault>(f);
+                m_counts[Describe(plan)] = 0;
+            }
+        }
     }
 
     void Run() {
@@ -82,14 +99,16 @@ public:
 
 private:
     void Fail(const std::string& what) {
-        if (++m_failures <= 5) ADD_FAILURE() << "call " << m_done + 1 << " (" << Describe(m_plan) << "): " << what;
+        if (++m_failures <= 5)
+            ADD_FAILURE() << "call " << m_done + 1 << " (" << Describe(m_plan) << "): " << what;
     }
 
     // The texts on the progress row and the status line at every sleep.
     void Watch() {
         std::string progress = h.Row(13), status = h.Row(25);
         for (size_t i = 0; i < kWatchedTexts.size(); ++i)
-            if (progress.find(kWatchedTexts[i]) != std::string::npos || status.find(kWatchedTexts[i]) != std::string::npos)
+            if (progress.find(kWatchedTexts[i]) != std::string::npos ||
+                status.find(kWatchedTexts[i]) != std::string::npos)
                 m_seen |= 1u << i;
         if (m_printer_back_at > 0 && h.clock.Now() >= m_printer_back_at) {
             h.printers.offline[1] = false;  // the operator switches the printer on
@@ -105,6 +124,8 @@ private:
                 if (line.rfind("!!ERROR TRAP", 0) == 0) error = line;
             std::string verdict = Verdict(m_plan, m_seen, error);
             if (!verdict.empty()) Fail(verdict);
+            if (ReachesTheRequests(m_plan) && h.sim_back_end->simulator(1).bureau().requests().empty())
+                Fail("no request reached the bureau");
             ++m_done;
         }
         if (h.keys.left() != 0) Fail("keys of the call were left over");
@@ -121,8 +142,12 @@ private:
         // Now and then the tables are dropped, so that the call reads its file again.
         if (m_plan.reload) h.G.CLIENTLOADED = h.G.DECODELOADED = h.G.SOCSECLOADED = 0;
         // "ALL" sends the tables as they stand; the menu offers it only when one is loaded.
-        if (m_plan.kind == "ALL" && !h.G.CLIENTLOADED && !h.G.DECODELOADED && !h.G.SOCSECLOADED) m_plan.kind = "CREDIT";
-        const char* choice = m_plan.kind == "CREDIT" ? "4" : m_plan.kind == "DECODE" ? "5" : m_plan.kind == "SOCSEC" ? "6" : "7";
+        if (m_plan.kind == "ALL" && !h.G.CLIENTLOADED && !h.G.DECODELOADED && !h.G.SOCSECLOADED)
+            m_plan.kind = "CREDIT";
+        const char* choice = m_plan.kind == "CREDIT"   ? "4"
+                             : m_plan.kind == "DECODE" ? "5"
+                             : m_plan.kind == "SOCSEC" ? "6"
+                                                       : "7";
         h.keys.OnPrompt().Type(choice).Type("4321\r").Type("AB\r");
     }
 
@@ -195,9 +220,12 @@ TEST(Soak, ConsecutiveCallsWithRandomFaultsEndAtTheMenuAndKeepTheHeapLevel) {
     EXPECT_LE(end.bytes, middle.bytes + 8 * 1024) << "heap bytes grew from the middle of the run to its end";
 
     std::string table;
-    for (const auto& [what, n] : soak.counts()) table += "  " + std::to_string(n) + " " + what + "\n";
-    std::printf("%d calls; heap at the start of a call: %ld blocks, %ld bytes (middle), %ld blocks, %ld bytes (end)\n%s",
-                calls, middle.blocks, middle.bytes, end.blocks, end.bytes, table.c_str());
+    for (const auto& [what, n] : soak.counts())
+        if (n > 0) table += "  " + std::to_string(n) + " " + what + "\n";
+    std::printf(
+        "%d calls; heap at the start of a call: %ld blocks, %ld bytes (middle), %ld blocks, %ld bytes "
+        "(end)\n%s",
+        calls, middle.blocks, middle.bytes, end.blocks, end.bytes, table.c_str());
 }
 
 }  // namespace

@@ -91,12 +91,13 @@ TEST(TcpAddress, HostAndPort) {
         const char* host;  // nullptr: refused
         const char* port;
     };
-    for (const Case& c : {Case{"127.0.0.1:2001", "127.0.0.1", "2001"}, Case{"modems.office:7000", "modems.office", "7000"},
-                          Case{"[::1]:4001", "::1", "4001"}, Case{"host:65535", "host", "65535"},
-                          Case{"host", nullptr, nullptr}, Case{":2001", nullptr, nullptr}, Case{"host:", nullptr, nullptr},
-                          Case{"host:0", nullptr, nullptr}, Case{"host:65536", nullptr, nullptr},
-                          Case{"host:20x1", nullptr, nullptr}, Case{"::1:4001", nullptr, nullptr},
-                          Case{"[]:4001", nullptr, nullptr}, Case{"a b:4001", nullptr, nullptr}}) {
+    for (const Case& c :
+         {Case{"127.0.0.1:2001", "127.0.0.1", "2001"}, Case{"modems.office:7000", "modems.office", "7000"},
+          Case{"[::1]:4001", "::1", "4001"}, Case{"host:65535", "host", "65535"},
+          Case{"host", nullptr, nullptr}, Case{":2001", nullptr, nullptr}, Case{"host:", nullptr, nullptr},
+          Case{"host:0", nullptr, nullptr}, Case{"host:65536", nullptr, nullptr},
+          Case{"host:20x1", nullptr, nullptr}, Case{"::1:4001", nullptr, nullptr},
+          Case{"[]:4001", nullptr, nullptr}, Case{"a b:4001", nullptr, nullptr}}) {
         auto a = ParseTcpAddress(c.text);
         if (!c.host) {
             EXPECT_FALSE(a) << c.text;
@@ -108,7 +109,7 @@ TEST(TcpAddress, HostAndPort) {
     }
 }
 
-TEST(TcpPort, RefusedUnknownAndMalformedServersAreFailuresToOpen) {
+TEST(TcpPort, RefusedAndMalformedServersAreFailuresToOpen) {
     Listener gone;
     std::string address = gone.Address();
     gone.Close();
@@ -117,7 +118,9 @@ TEST(TcpPort, RefusedUnknownAndMalformedServersAreFailuresToOpen) {
     EXPECT_EQ(refused.status, SerialStatus::OpenFailed);
     EXPECT_NE(refused.detail.find("refused"), std::string::npos) << refused.detail;
 
-    EXPECT_EQ(OpenTcpPort("no-such-host.invalid:2001", Settings1200()).status, SerialStatus::OpenFailed);
+    // A name (from the hosts file: a test sends nothing beyond the loopback address).
+    size_t colon = address.find(':');
+    EXPECT_EQ(OpenTcpPort("localhost" + address.substr(colon), Settings1200()).status, SerialStatus::OpenFailed);
     EXPECT_EQ(OpenTcpPort("127.0.0.1", Settings1200()).status, SerialStatus::NoDevice);
 
     // Through the settings, as the access program opens its port.
@@ -189,6 +192,39 @@ TEST(TcpPort, DataBothWaysSevenBitWithoutModemLinesOrBlocking) {
     EXPECT_EQ(port.Read(got), SerialStatus::Ok);
     EXPECT_EQ(got, "OK\r\n");
     ::close(peer);
+}
+
+TEST(TcpPort, AFastServerIsReadAheadBoundedAndNothingIsLost) {
+    Listener server;
+    OpenResult r = OpenTcpPort(server.Address(), Settings1200());
+    ASSERT_TRUE(r.port) << r.detail;
+    int peer = server.Accept();
+    ASSERT_GE(peer, 0);
+    std::string sent;
+    for (int i = 0; sent.size() < 100000; ++i) sent += "LINE " + std::to_string(i) + "\r\n";
+    std::thread sender([&] {
+        for (size_t done = 0; done < sent.size();) {
+            ssize_t n = ::send(peer, sent.data() + done, sent.size() - done, 0);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        ::close(peer);
+    });
+    std::string got;
+    size_t most_waiting = 0;
+    RealClock clock;
+    double deadline = clock.Now() + 10;
+    SerialStatus status = SerialStatus::Ok;
+    while (status == SerialStatus::Ok && clock.Now() < deadline) {
+        most_waiting = std::max(most_waiting, r.port->Waiting());
+        status = r.port->Read(got, 256);
+        if (status == SerialStatus::Ok && r.port->Waiting() == 0)
+            clock.WaitUntil(clock.Now() + 0.05, {r.port.get()});
+    }
+    sender.join();
+    EXPECT_EQ(status, SerialStatus::Lost);  // the server closed after the last byte
+    EXPECT_EQ(got, sent);
+    EXPECT_LE(most_waiting, 4096u);
 }
 
 TEST(TcpPort, ADroppedConnectionIsALostDeviceAfterWhatCameBefore) {
