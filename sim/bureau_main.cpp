@@ -28,15 +28,19 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
+// The usage text: on standard output for --help (status 0), on standard error for a mistake (2).
 int Usage(const char* why) {
+    FILE* out = why ? stderr : stdout;
     if (why) std::fprintf(stderr, "krx-bureau: %s\n", why);
-    std::fprintf(stderr,
+    std::fprintf(out,
                  "usage: krx-bureau [--device PATH [--baud N]] [--link PATH] [options]\n"
+                 "       krx-bureau --help | --version\n"
+                 "Simulates a Hayes modem and the credit bureau behind it for the KRX terminal.\n"
                  "  --device PATH           serve on this serial device instead of a new pseudo-terminal\n"
                  "  --baud N                speed of the device (default 1200)\n"
                  "  --link PATH             also make PATH a link to the pseudo-terminal\n%s",
                  krx::sim::OptionsHelp().c_str());
-    return 2;
+    return why ? 2 : 0;
 }
 
 int Timeout(double next, double now) {
@@ -183,6 +187,10 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--help" || a == "-h") return Usage(nullptr);
+        if (a == "--version") {
+            std::printf("krx-bureau (KRX direct access terminal) 1.11\n");
+            return 0;
+        }
         if (a == "--device") device = value();
         else if (a == "--baud") baud = std::atol(value().c_str());
         else if (a == "--link") link = value();

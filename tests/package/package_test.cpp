@@ -63,6 +63,9 @@ TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
         EXPECT_NE(Output(name + " --help </dev/null", status).find("Usage: krx" + std::to_string(n)), std::string::npos);
         EXPECT_EQ(status, 0);
     }
+    int status = 0;
+    EXPECT_NE(Output(InstalledBin() + "/krx-bureau --help", status).find("usage: krx-bureau"), std::string::npos);
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
