@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/serial_input.hpp"
 #include "platform/serial_lock.hpp"
 #include "platform/serial_release.hpp"
 
@@ -82,25 +83,19 @@ public:
 
     bool Ready() override {
         Pull();
-        return Buffered() > 0 || m_lost;
+        return m_input.Buffered() > 0 || m_lost;
     }
     int PollFd() const override { return m_lost ? -1 : m_fd; }
 
     size_t Waiting() override {
         Pull();
-        return Buffered();
+        return m_input.Buffered();
     }
 
     SerialStatus Read(std::string& out, size_t max) override {
         Pull();
-        if (Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
-        size_t n = std::min(max, Buffered());
-        out.append(m_buffer, m_taken, n);
-        m_taken += n;
-        if (m_taken == m_buffer.size()) {
-            m_buffer.clear();
-            m_taken = 0;
-        }
+        if (m_input.Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
+        m_input.Take(out, max);
         return SerialStatus::Ok;
     }
 
@@ -155,21 +150,14 @@ private:
         }
     }
 
-    size_t Buffered() const { return m_buffer.size() - m_taken; }
-
-    // Takes what the device has received into the buffer, as 7-bit codes, until the buffer holds
-    // kBufferSize characters; the rest waits in the kernel, so a fast sender cannot grow memory.
+    // Takes what the device has received into the input buffer, as far as it has room.
     void Pull() {
         if (m_lost) return;
-        char buf[kBufferSize];
-        if (m_taken >= kBufferSize) {  // drop what has been read, now and then rather than every read
-            m_buffer.erase(0, m_taken);
-            m_taken = 0;
-        }
-        while (Buffered() < kBufferSize) {
-            ssize_t n = ::read(m_fd, buf, kBufferSize - Buffered());
+        char buf[SerialInput::kSize];
+        while (size_t room = m_input.Room()) {
+            ssize_t n = ::read(m_fd, buf, room);
             if (n > 0) {
-                for (ssize_t i = 0; i < n; ++i) m_buffer += static_cast<char>(buf[i] & 0x7F);
+                m_input.Append(buf, static_cast<size_t>(n));
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -197,9 +185,7 @@ private:
     Clock& m_clock;
     // Where a signal that ends the program finds the device to give back.
     int m_release_slot;
-    static constexpr size_t kBufferSize = 4096;
-    std::string m_buffer;
-    size_t m_taken = 0;  // characters of m_buffer already read
+    SerialInput m_input;
     bool m_lost = false;
 };
 

@@ -14,12 +14,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/serial_input.hpp"
+
 namespace krx {
 namespace {
 
 // What the port keeps read ahead of the program; the rest waits in the kernel, so a fast server
 // cannot grow memory.
-constexpr size_t kReadAhead = 4096;
 
 // The socket waits are real waits on a real connection, whatever clock the program runs on.
 double Seconds() {
@@ -49,25 +50,19 @@ public:
 
     bool Ready() override {
         Pull();
-        return Buffered() > 0 || m_lost;
+        return m_input.Buffered() > 0 || m_lost;
     }
     int PollFd() const override { return m_lost ? -1 : m_fd; }
 
     size_t Waiting() override {
         Pull();
-        return Buffered();
+        return m_input.Buffered();
     }
 
     SerialStatus Read(std::string& out, size_t max) override {
         Pull();
-        if (Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
-        size_t n = std::min(max, Buffered());
-        out.append(m_buffer, m_taken, n);
-        m_taken += n;
-        if (m_taken == m_buffer.size()) {
-            m_buffer.clear();
-            m_taken = 0;
-        }
+        if (m_input.Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
+        m_input.Take(out, max);
         return SerialStatus::Ok;
     }
 
@@ -106,15 +101,11 @@ private:
     // error is the device gone; what came before it is still read first.
     void Pull() {
         if (m_lost) return;
-        char buf[kReadAhead];
-        if (m_taken >= kReadAhead) {  // drop what has been read now and then, not at every read
-            m_buffer.erase(0, m_taken);
-            m_taken = 0;
-        }
-        while (Buffered() < kReadAhead) {
-            ssize_t n = ::recv(m_fd, buf, kReadAhead - Buffered(), MSG_DONTWAIT);
+        char buf[SerialInput::kSize];
+        while (size_t room = m_input.Room()) {
+            ssize_t n = ::recv(m_fd, buf, room, MSG_DONTWAIT);
             if (n > 0) {
-                for (ssize_t i = 0; i < n; ++i) m_buffer += static_cast<char>(buf[i] & 0x7F);
+                m_input.Append(buf, static_cast<size_t>(n));
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -129,13 +120,11 @@ private:
         return SerialStatus::Lost;
     }
 
-    size_t Buffered() const { return m_buffer.size() - m_taken; }
 
     int m_fd;
     std::string m_name;
     PortSettings m_settings;
-    std::string m_buffer;
-    size_t m_taken = 0;  // characters of m_buffer already read
+    SerialInput m_input;
     bool m_lost = false;
 };
 

@@ -1,0 +1,45 @@
+// What a serial port has received and the program has not read yet, as 7-bit characters. It holds
+// at most kSize characters: the rest waits in the kernel, so a fast sender cannot grow memory, and
+// reading costs no more than what it takes.
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace krx {
+
+class SerialInput {
+public:
+    static constexpr size_t kSize = 4096;
+
+    size_t Buffered() const { return m_buffer.size() - m_taken; }
+    // How many more characters may be taken in now.
+    size_t Room() {
+        if (m_taken >= kSize) {  // drop what has been read now and then, not at every read
+            m_buffer.erase(0, m_taken);
+            m_taken = 0;
+        }
+        return Buffered() < kSize ? kSize - Buffered() : 0;
+    }
+    // Received bytes; a 7E1 line delivers 7-bit characters, so the eighth bit goes.
+    void Append(const char* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) m_buffer += static_cast<char>(bytes[i] & 0x7F);
+    }
+    // Moves up to max characters to out; returns how many.
+    size_t Take(std::string& out, size_t max) {
+        size_t n = std::min(max, Buffered());
+        out.append(m_buffer, m_taken, n);
+        m_taken += n;
+        if (m_taken == m_buffer.size()) {
+            m_buffer.clear();
+            m_taken = 0;
+        }
+        return n;
+    }
+
+private:
+    std::string m_buffer;
+    size_t m_taken = 0;  // characters of m_buffer already read
+};
+
+}  // namespace krx
