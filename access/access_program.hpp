@@ -61,6 +61,10 @@ public:
     // --- the keys, the end of a call, failures ---------------------------------------------------
     void CheckKeys();
     void HangUp();
+    // HangUp, "One Moment Please..." and the main menu: how most calls end.
+    [[noreturn]] void HangUpToMenu();
+    // F10 hangs up and goes to the main menu, F9 hangs up and ends the system; other keys return.
+    void EndCallOnF9OrF10(int function_key);
     // Answers a failure with the handler of the phase in force. Returns only where that handler
     // resumes the step (the modem check: the check has failed); otherwise it ends the program.
     void HandleFailure(const LineFailure& failure);

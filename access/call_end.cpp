@@ -10,17 +10,22 @@ void AccessProgram::CheckKeys() {
         ShowMessage("A key was pressed; if you wish to exit, press F9 or F10");
         return;
     }
-    int f = key::FNumber(k);
-    if (f == 10) {
-        HangUp();
-        OneMoment();
-        SwitchTo(ProgramId::KRX0);
-    }
+    EndCallOnF9OrF10(key::FNumber(k));
+    ShowMessage("Only F9 and F10 are valid here");
+}
+
+void AccessProgram::HangUpToMenu() {
+    HangUp();
+    OneMoment();
+    SwitchTo(ProgramId::KRX0);
+}
+
+void AccessProgram::EndCallOnF9OrF10(int f) {
+    if (f == 10) HangUpToMenu();
     if (f == 9) {
         HangUp();
         EndSystem();
     }
-    ShowMessage("Only F9 and F10 are valid here");
 }
 
 void AccessProgram::HangUp() {

@@ -65,9 +65,7 @@ void AccessProgram::OnlineFailure(const LineFailure& failure) {
 
 void AccessProgram::NoConnection() {
     ShowMessage("No connection could be established with the bureau");
-    HangUp();
-    OneMoment();
-    SwitchTo(ProgramId::KRX0);
+    HangUpToMenu();
 }
 
 }  // namespace krx

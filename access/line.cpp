@@ -108,9 +108,7 @@ void AccessProgram::READCOM() {
                 AddTrace("READCOM FAILS >>" + shown + "<<");
                 CTRLNAME[13] = "\r";
                 ShowMessage("Connection has been lost");
-                HangUp();
-                OneMoment();
-                SwitchTo(ProgramId::KRX0);
+                HangUpToMenu();
             }
         }
     }

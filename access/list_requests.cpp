@@ -31,9 +31,7 @@ void AccessProgram::DecodeOpening() {
     StripControls(MODEM);
     if (!MODEM.ends_with("PROCEED")) {
         ShowMessage("ARDT Request Failed");
-        HangUp();
-        OneMoment();
-        SwitchTo(ProgramId::KRX0);
+        HangUpToMenu();
     }
     TARGET = "";
     TIMELIMIT = 3;

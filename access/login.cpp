@@ -43,9 +43,7 @@ void AccessProgram::LoginDialogue() {
     }
     if (!prompt_seen) {
         ShowMessage("The credit bureau has not responded to the call");
-        HangUp();
-        OneMoment();
-        SwitchTo(ProgramId::KRX0);
+        HangUpToMenu();
     }
 
     // Member number, hyphen, security code, comma, initials, comma, access type, full stop.
@@ -78,9 +76,7 @@ void AccessProgram::LoginDialogue() {
     Wipe(m_secret);
     if (!accepted) {
         ShowMessage("Bureau did not accept log-in information");
-        HangUp();
-        OneMoment();
-        SwitchTo(ProgramId::KRX0);
+        HangUpToMenu();
     }
 }
 

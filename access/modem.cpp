@@ -76,15 +76,7 @@ void AccessProgram::WaitForCarrier() {
     con.PrintAt(25, 1, std::string(80, ' '));
     ShowProgress("Waiting for carrier; press any key when ready");
     int f = key::FNumber(WaitKey());
-    if (f == 10) {
-        HangUp();
-        OneMoment();
-        SwitchTo(ProgramId::KRX0);
-    }
-    if (f == 9) {
-        HangUp();
-        EndSystem();
-    }
+    EndCallOnF9OrF10(f);
 }
 
 }  // namespace krx

@@ -61,9 +61,7 @@ void AccessProgram::OpenSerialPort() {
         ++attempt;
         if (attempt > 2 || opened.status == SerialStatus::NoDevice) {
             ShowMessage("Could not open " + G.COMPORT + ";Check configuration");
-            HangUp();
-            OneMoment();
-            SwitchTo(ProgramId::KRX0);
+            HangUpToMenu();
         }
     }
 }

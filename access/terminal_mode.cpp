@@ -46,15 +46,7 @@ void AccessProgram::TerminalTyping() {
         std::string k = WaitKey();
         if (k.size() == 2 && k[0] == '\0') {
             int f = key::FNumber(k);
-            if (f == 10) {
-                HangUp();
-                OneMoment();
-                SwitchTo(ProgramId::KRX0);
-            }
-            if (f == 9) {
-                HangUp();
-                EndSystem();
-            }
+            EndCallOnF9OrF10(f);
             if (f == 1) {
                 int row = con.Row(), col = con.Col();
                 if (PRINTMODE == 1) {

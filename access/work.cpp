@@ -16,9 +16,7 @@ void AccessProgram::DoWork() {
         DecodeOpening();
         SendDecodeRequests();
     }
-    HangUp();
-    OneMoment();
-    SwitchTo(ProgramId::KRX0);
+    HangUpToMenu();
 }
 
 }  // namespace krx
