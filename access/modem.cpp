@@ -75,8 +75,7 @@ void AccessProgram::WaitForCarrier() {
     EnterPhase(Phase::Dialling);
     con.PrintAt(25, 1, std::string(80, ' '));
     ShowProgress("Waiting for carrier; press any key when ready");
-    int f = key::FNumber(WaitKey());
-    EndCallOnF9OrF10(f);
+    EndCallOnF9OrF10(key::FNumber(WaitKey()));
 }
 
 }  // namespace krx
