@@ -66,11 +66,11 @@ bool PseudoTerminalTook(int fd, const termios& wanted) {
     return took;
 }
 
-class DevicePort final : public SerialPort {
+class DevicePort final : public DescriptorPort {
 public:
     DevicePort(int fd, std::string path, const termios& saved, const PortSettings& settings,
                std::unique_ptr<PortLock> lock, Clock& clock)
-        : m_fd(fd), m_path(std::move(path)), m_saved(saved), m_settings(settings), m_lock(std::move(lock)),
+        : DescriptorPort(fd), m_path(std::move(path)), m_saved(saved), m_settings(settings), m_lock(std::move(lock)),
           m_clock(clock), m_release_slot(RegisterOpenDevice(fd, saved)) {}
 
     ~DevicePort() override {
@@ -79,24 +79,6 @@ public:
         ::ioctl(m_fd, TIOCMBIC, &lines);  // a pseudo-terminal has no lines: ENOTTY is expected
         ::tcsetattr(m_fd, TCSANOW, &m_saved);
         ::close(m_fd);  // releases the flock
-    }
-
-    bool Ready() override {
-        Pull();
-        return m_input.Buffered() > 0 || m_lost;
-    }
-    int PollFd() const override { return m_lost ? -1 : m_fd; }
-
-    size_t Waiting() override {
-        Pull();
-        return m_input.Buffered();
-    }
-
-    SerialStatus Read(std::string& out, size_t max) override {
-        Pull();
-        if (m_input.Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
-        m_input.Take(out, max);
-        return SerialStatus::Ok;
     }
 
     SerialStatus Write(std::string_view bytes) override {
@@ -151,7 +133,7 @@ private:
     }
 
     // Takes what the device has received into the input buffer, as far as it has room.
-    void Pull() {
+    void Pull() override {
         if (m_lost) return;
         char buf[SerialInput::kSize];
         while (size_t room = m_input.Room()) {
@@ -172,12 +154,6 @@ private:
         }
     }
 
-    SerialStatus Lose() {
-        m_lost = true;
-        return SerialStatus::Lost;
-    }
-
-    int m_fd;
     std::string m_path;
     termios m_saved;
     PortSettings m_settings;
@@ -185,8 +161,6 @@ private:
     Clock& m_clock;
     // Where a signal that ends the program finds the device to give back.
     int m_release_slot;
-    SerialInput m_input;
-    bool m_lost = false;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/serial.hpp"
+
 namespace krx {
 
 class SerialInput {
@@ -40,6 +42,41 @@ public:
 private:
     std::string m_buffer;
     size_t m_taken = 0;  // characters of m_buffer already read
+};
+
+// A port on a descriptor (a serial device, a network connection): the reading side, which both
+// kinds share. The port takes in what has arrived with Pull() and marks the end with Lose().
+class DescriptorPort : public SerialPort {
+public:
+    explicit DescriptorPort(int fd) : m_fd(fd) {}
+
+    bool Ready() override {
+        Pull();
+        return m_input.Buffered() > 0 || m_lost;
+    }
+    int PollFd() const override { return m_lost ? -1 : m_fd; }
+    size_t Waiting() override {
+        Pull();
+        return m_input.Buffered();
+    }
+    SerialStatus Read(std::string& out, size_t max) override {
+        Pull();
+        if (m_input.Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
+        m_input.Take(out, max);
+        return SerialStatus::Ok;
+    }
+
+protected:
+    // Takes what has arrived into m_input, as far as it has room; calls Lose() when the far end is gone.
+    virtual void Pull() = 0;
+    SerialStatus Lose() {
+        m_lost = true;
+        return SerialStatus::Lost;
+    }
+
+    int m_fd;
+    SerialInput m_input;
+    bool m_lost = false;
 };
 
 }  // namespace krx

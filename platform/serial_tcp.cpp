@@ -32,10 +32,10 @@ int Millis(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(std::cei
 
 std::string Errno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
-class TcpPort final : public SerialPort {
+class TcpPort final : public DescriptorPort {
 public:
     TcpPort(int fd, std::string name, const PortSettings& settings)
-        : m_fd(fd), m_name(std::move(name)), m_settings(settings) {}
+        : DescriptorPort(fd), m_name(std::move(name)), m_settings(settings) {}
 
     ~TcpPort() override {
         // Everything written goes out before the end of the connection. What has come in unread is
@@ -46,24 +46,6 @@ public:
         while (::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
         }
         ::close(m_fd);
-    }
-
-    bool Ready() override {
-        Pull();
-        return m_input.Buffered() > 0 || m_lost;
-    }
-    int PollFd() const override { return m_lost ? -1 : m_fd; }
-
-    size_t Waiting() override {
-        Pull();
-        return m_input.Buffered();
-    }
-
-    SerialStatus Read(std::string& out, size_t max) override {
-        Pull();
-        if (m_input.Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
-        m_input.Take(out, max);
-        return SerialStatus::Ok;
     }
 
     // A server that stops taking data within the hand-shake time-out is a device time-out, as a
@@ -99,7 +81,7 @@ public:
 private:
     // Takes what the server has sent into the buffer, as 7-bit codes. The end of the stream or an
     // error is the device gone; what came before it is still read first.
-    void Pull() {
+    void Pull() override {
         if (m_lost) return;
         char buf[SerialInput::kSize];
         while (size_t room = m_input.Room()) {
@@ -115,17 +97,8 @@ private:
         }
     }
 
-    SerialStatus Lose() {
-        m_lost = true;
-        return SerialStatus::Lost;
-    }
-
-
-    int m_fd;
     std::string m_name;
     PortSettings m_settings;
-    SerialInput m_input;
-    bool m_lost = false;
 };
 
 // Keep-alive probes notice a server that vanished without closing the connection (powered off,
