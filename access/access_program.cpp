@@ -14,10 +14,8 @@ struct AccessKind {
 };
 
 const AccessKind kKinds[] = {
-    {"CREDIT", "Access Credit Report", 4, 5},
-    {"DECODE", "Access Decode Report", 5, 5},
-    {"SOCSEC", "Access Social Security Report", 6, 5},
-    {"ALL", "Access All Data", 7, 5},
+    {"CREDIT", "Access Credit Report", 4, 5},          {"DECODE", "Access Decode Report", 5, 5},
+    {"SOCSEC", "Access Social Security Report", 6, 5}, {"ALL", "Access All Data", 7, 5},
     {"KSR", "Direct Terminal Access (KSR)", 8, 7},
 };
 

@@ -25,7 +25,7 @@ struct Mask {
 };
 
 class AccessProgram : public Program, public AccessState {
-public:
+  public:
     AccessProgram(Platform& platform, SharedState& g) : Program(platform, g) {}
     ~AccessProgram() override;
 
@@ -122,7 +122,7 @@ public:
     SerialPort* port() { return m_port.get(); }
     PrinterOutput& printer_output() { return m_printer; }
 
-private:
+  private:
     // Shows the security code as asterisks wherever it occurs in the text, while the log-in has it.
     void MaskSecret(std::string& text) const;
     // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).

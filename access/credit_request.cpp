@@ -45,8 +45,10 @@ void AccessProgram::BuildCreditRequest(int r) {
     bool joint = f[27] == "J";
     SEGMENT[1] = (joint || f[27] == "j" ? "NJ-" : "NM-") + values({1, 2, 3, 4});
     if (joint) SEGMENT[1] += f[8] + "," + f[9];
-    SEGMENT[2] = f[19] == "Y" || f[19] == "y" ? "MA-" + values({14, 16, 17, 18}) : "CA-" + values({13, 14, 15, 16, 17, 18});
-    SEGMENT[3] = f[26] == "Y" || f[26] == "y" ? "MP-" + values({21, 23, 24, 25}) : "FA-" + values({20, 21, 22, 23, 24, 25});
+    SEGMENT[2] = f[19] == "Y" || f[19] == "y" ? "MA-" + values({14, 16, 17, 18})
+                                              : "CA-" + values({13, 14, 15, 16, 17, 18});
+    SEGMENT[3] = f[26] == "Y" || f[26] == "y" ? "MP-" + values({21, 23, 24, 25})
+                                              : "FA-" + values({20, 21, 22, 23, 24, 25});
     SEGMENT[4] = "ES-" + f[11] + "," + f[12];
 
     std::string& id = SEGMENT[5];

@@ -31,8 +31,10 @@ void AccessProgram::HandleFailure(const LineFailure& failure) {
                 ClosePort();
                 m_handling_failure = false;
                 return;  // the check has failed; the modem check decides what follows
-            case Phase::Dialling: NoConnection();
-            case Phase::LoadingRequests: NoData();
+            case Phase::Dialling:
+                NoConnection();
+            case Phase::LoadingRequests:
+                NoData();
             case Phase::TerminalMode:
                 ClosePort();
                 ClosePrinterOutput();
@@ -44,7 +46,8 @@ void AccessProgram::HandleFailure(const LineFailure& failure) {
             case Phase::StartUp:
             case Phase::PrinterOutput:
             case Phase::SerialPort:
-            case Phase::Online: OnlineFailure(failure);
+            case Phase::Online:
+                OnlineFailure(failure);
         }
     } catch (const LineFailure&) {
         HandleFailure(failure);
@@ -58,7 +61,8 @@ void AccessProgram::OnlineFailure(const LineFailure& failure) {
     ClosePort();
     ShowMessage("Connection was lost unexpectedly; error #" + number);
     Delay(2);
-    AddTrace("!!ERROR TRAP -- ERR=" + number + " ;LOC(2)=" + std::to_string(waiting) + " MODEM$=>>" + MODEM + "<<");
+    AddTrace("!!ERROR TRAP -- ERR=" + number + " ;LOC(2)=" + std::to_string(waiting) + " MODEM$=>>" + MODEM +
+             "<<");
     OneMoment();
     SwitchTo(ProgramId::KRX0);
 }

@@ -15,7 +15,9 @@ LineFailure PortFailure(SerialStatus status, const std::string& what) {
     return {code, what + ": " + SerialStatusText(status)};
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 

@@ -6,7 +6,9 @@
 namespace krx {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // The log-in text holds the security code: it is wiped however the dialogue ends.
 struct SecretText {

@@ -39,7 +39,8 @@ void AccessProgram::OpenPrinterOutput() {
 }
 
 void AccessProgram::PrintLine(std::string_view text) {
-    if (!m_printer.WriteLine(text)) throw LineFailure{FailureCode::DeviceFault, "the printer output does not take data"};
+    if (!m_printer.WriteLine(text))
+        throw LineFailure{FailureCode::DeviceFault, "the printer output does not take data"};
 }
 
 void AccessProgram::OpenSerialPort() {
@@ -50,7 +51,8 @@ void AccessProgram::OpenSerialPort() {
         CheckKeys();
         ShowProgress("Opening Communications Port " + G.COMPORT + " at " + G.BAUD + " Baud");
         PORTOPEN = 0;
-        OpenResult opened = sys.serial ? sys.serial->Open(device) : OpenResult{nullptr, SerialStatus::NoDevice, ""};
+        OpenResult opened =
+            sys.serial ? sys.serial->Open(device) : OpenResult{nullptr, SerialStatus::NoDevice, ""};
         if (opened.port) {
             m_port = std::move(opened.port);
             PORTOPEN = kYes;

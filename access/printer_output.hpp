@@ -11,7 +11,7 @@
 namespace krx {
 
 class PrinterOutput {
-public:
+  public:
     PrinterOutput() = default;
     PrinterOutput(const PrinterOutput&) = delete;
     PrinterOutput& operator=(const PrinterOutput&) = delete;
@@ -44,7 +44,7 @@ public:
         return m_port && m_port->WriteLine(text);
     }
 
-private:
+  private:
     std::unique_ptr<PrinterPort> m_port;
     Console* m_screen = nullptr;
 };

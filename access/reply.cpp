@@ -32,7 +32,8 @@ void AccessProgram::PrintReply(int mode, std::string& text, std::string& carry, 
     line.append(text, start, std::string::npos);
     text.clear();
     size_t done = 0;
-    for (; line.size() - done > kCarryBound; done += kCarryBound) OutputLine(mode, line.substr(done, kCarryBound));
+    for (; line.size() - done > kCarryBound; done += kCarryBound)
+        OutputLine(mode, line.substr(done, kCarryBound));
     carry = line.substr(done);
     if (!more && !carry.empty()) {
         OutputLine(mode, carry);

@@ -13,19 +13,27 @@ namespace krx {
 
 std::unique_ptr<Program> MakeProgram(ProgramId id, Platform& sys, SharedState& G) {
     switch (id) {
-        case ProgramId::KRX0: return std::make_unique<MainMenu>(sys, G);
-        case ProgramId::KRX1: return std::make_unique<CreditEntry>(sys, G);
-        case ProgramId::KRX2: return std::make_unique<DecodeEntry>(sys, G);
-        case ProgramId::KRX3: return std::make_unique<SocsecEntry>(sys, G);
-        case ProgramId::KRX4: return std::make_unique<AccessProgram>(sys, G);
-        case ProgramId::KRX5: return std::make_unique<DefaultsEditor>(sys, G);
-        case ProgramId::End: break;
+        case ProgramId::KRX0:
+            return std::make_unique<MainMenu>(sys, G);
+        case ProgramId::KRX1:
+            return std::make_unique<CreditEntry>(sys, G);
+        case ProgramId::KRX2:
+            return std::make_unique<DecodeEntry>(sys, G);
+        case ProgramId::KRX3:
+            return std::make_unique<SocsecEntry>(sys, G);
+        case ProgramId::KRX4:
+            return std::make_unique<AccessProgram>(sys, G);
+        case ProgramId::KRX5:
+            return std::make_unique<DefaultsEditor>(sys, G);
+        case ProgramId::End:
+            break;
     }
     return std::make_unique<MainMenu>(sys, G);
 }
 
 ProgramId ProgramForName(const std::string& argv0) {
-    std::string base = argv0.substr(argv0.find_last_of('/') == std::string::npos ? 0 : argv0.find_last_of('/') + 1);
+    std::string base =
+        argv0.substr(argv0.find_last_of('/') == std::string::npos ? 0 : argv0.find_last_of('/') + 1);
     if (base.size() == 4 && std::tolower(static_cast<unsigned char>(base[0])) == 'k' &&
         std::tolower(static_cast<unsigned char>(base[1])) == 'r' &&
         std::tolower(static_cast<unsigned char>(base[2])) == 'x' && base[3] >= '0' && base[3] <= '5')

@@ -10,12 +10,9 @@ namespace krx {
 namespace {
 
 const char* const kWhat[] = {
-    "the main menu: starts every other program",
-    "credit report inquiry entry (CLIENT.DAT)",
-    "subscriber decode entry (DECODE.DAT)",
-    "social security (DTEC) entry (SOCSEC.DAT)",
-    "bureau access: one call to the credit bureau",
-    "the defaults editor (DEFAULT.DAT)",
+    "the main menu: starts every other program",    "credit report inquiry entry (CLIENT.DAT)",
+    "subscriber decode entry (DECODE.DAT)",         "social security (DTEC) entry (SOCSEC.DAT)",
+    "bureau access: one call to the credit bureau", "the defaults editor (DEFAULT.DAT)",
 };
 
 void PrintHelp(const char* name, ProgramId id) {
@@ -25,7 +22,9 @@ void PrintHelp(const char* name, ProgramId id) {
     if (id == ProgramId::KRX0)
         std::printf("CREDIT offers the full menu; any other word, or none, the DTEC service menu.\n");
     if (id == ProgramId::KRX4)
-        std::printf("Started on its own it asks \"DEBUG (Y/N):\" and \"ACCESS:\" (CREDIT, DECODE, SOCSEC, ALL, KSR).\n");
+        std::printf(
+            "Started on its own it asks \"DEBUG (Y/N):\" and \"ACCESS:\" (CREDIT, DECODE, SOCSEC, ALL, "
+            "KSR).\n");
     std::printf(
         "\nThe programs krx0 ... krx5 are one executable chosen by its name; operators start krx0.\n"
         "The working directory holds DEFAULT.DAT, the request files and krx.conf, which names the\n"

@@ -39,7 +39,10 @@ void Program::FieldInput(int n, const InputTexts& labels, const InputWidths& wid
             next = 0;
             int row = top + i;
             con.Reverse();
-            con.PrintAt(row, 41, shown(i, values[i]) + std::string(std::max<int>(0, width(i) - static_cast<int>(values[i].size())), ' '));
+            con.PrintAt(
+                row, 41,
+                shown(i, values[i]) +
+                    std::string(std::max<int>(0, width(i) - static_cast<int>(values[i].size())), ' '));
             con.Locate(row, 41);
             con.ShowCursor(true);
             std::string typed;
@@ -91,13 +94,17 @@ void Program::FieldInput(int n, const InputTexts& labels, const InputWidths& wid
             if (!typed.empty()) values[i] = typed;
             results[i] = values[i];
             con.Normal();
-            con.PrintAt(row, 41, shown(i, results[i]) + std::string(std::max<int>(0, width(i) - static_cast<int>(results[i].size())), ' '));
+            con.PrintAt(
+                row, 41,
+                shown(i, results[i]) +
+                    std::string(std::max<int>(0, width(i) - static_cast<int>(results[i].size())), ' '));
             con.ShowCursor(false);
         } while (retry);
         i = next == 0 ? i + 1 : next;
     }
 
-    for (int r = top + 1; r <= top + n; ++r) con.PrintAt(r, std::max(1, left), std::string(80 - std::max(1, left), ' '));
+    for (int r = top + 1; r <= top + n; ++r)
+        con.PrintAt(r, std::max(1, left), std::string(80 - std::max(1, left), ' '));
     con.PrintAt(25, 1, std::string(80, ' '));
     con.ShowCursor(false);
 }

@@ -6,13 +6,20 @@ namespace krx {
 
 const char* ProgramName(ProgramId id) {
     switch (id) {
-        case ProgramId::KRX0: return "KRX0";
-        case ProgramId::KRX1: return "KRX1";
-        case ProgramId::KRX2: return "KRX2";
-        case ProgramId::KRX3: return "KRX3";
-        case ProgramId::KRX4: return "KRX4";
-        case ProgramId::KRX5: return "KRX5";
-        case ProgramId::End: return "END";
+        case ProgramId::KRX0:
+            return "KRX0";
+        case ProgramId::KRX1:
+            return "KRX1";
+        case ProgramId::KRX2:
+            return "KRX2";
+        case ProgramId::KRX3:
+            return "KRX3";
+        case ProgramId::KRX4:
+            return "KRX4";
+        case ProgramId::KRX5:
+            return "KRX5";
+        case ProgramId::End:
+            return "END";
     }
     return "?";
 }

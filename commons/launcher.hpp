@@ -17,11 +17,12 @@ void RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string
 
 // Stands in for a program that is not part of this build: says so and returns to the main menu.
 class NotAvailableProgram final : public Program {
-public:
-    NotAvailableProgram(Platform& platform, SharedState& g, std::string name) : Program(platform, g), m_name(std::move(name)) {}
+  public:
+    NotAvailableProgram(Platform& platform, SharedState& g, std::string name)
+        : Program(platform, g), m_name(std::move(name)) {}
     void Run() override;
 
-private:
+  private:
     std::string m_name;
 };
 

@@ -25,7 +25,7 @@ using InputWidths = std::array<float, 21>;
 using InputFlags = std::array<bool, 21>;
 
 class Program {
-public:
+  public:
     Program(Platform& platform, SharedState& g) : sys(platform), G(g), con(platform.con) {}
     virtual ~Program() = default;
     Program(const Program&) = delete;

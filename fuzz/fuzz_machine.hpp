@@ -10,7 +10,7 @@
 namespace krx::fuzz {
 
 class MemoryFiles final : public FileStore {
-public:
+  public:
     explicit MemoryFiles(const Settings& s) : FileStore(s) {}
     std::optional<std::vector<std::string>> ReadLines(const std::string& name) override {
         auto it = files.find(Resolve(name));
@@ -29,12 +29,12 @@ public:
 
 // Runs code as a program until it returns, switches or runs out of keys.
 class RoutineProgram final : public Program {
-public:
+  public:
     RoutineProgram(Platform& p, SharedState& g, std::function<void(Program&)> body)
         : Program(p, g), m_body(std::move(body)) {}
     void Run() override { m_body(*this); }
 
-private:
+  private:
     std::function<void(Program&)> m_body;
 };
 

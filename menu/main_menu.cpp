@@ -91,26 +91,46 @@ void MainMenu::MenuLoop() {
 
 void MainMenu::CreditChoice(char selection) {
     switch (selection) {
-        case '1': OneMoment(); SwitchTo(ProgramId::KRX1); break;
-        case '2': OneMoment(); SwitchTo(ProgramId::KRX2); break;
-        case '3': OneMoment(); SwitchTo(ProgramId::KRX3); break;
-        case '4': StartAccess("CREDIT");
-        case '5': StartAccess("DECODE");
-        case '6': StartAccess("SOCSEC");
+        case '1':
+            OneMoment();
+            SwitchTo(ProgramId::KRX1);
+            break;
+        case '2':
+            OneMoment();
+            SwitchTo(ProgramId::KRX2);
+            break;
+        case '3':
+            OneMoment();
+            SwitchTo(ProgramId::KRX3);
+            break;
+        case '4':
+            StartAccess("CREDIT");
+        case '5':
+            StartAccess("DECODE");
+        case '6':
+            StartAccess("SOCSEC");
         case '7':
             if (!G.CLIENTLOADED && !G.DECODELOADED && !G.SOCSECLOADED) {
                 ShowMessage("There Is No Data to Transmit");
                 return;
             }
             StartAccess("ALL");
-        case '8': StartAccess("KSR");
-        case '9': OneMoment(); SwitchTo(ProgramId::KRX5); break;
-        case '~': G.DEBUG = G.DEBUG ? 0 : kYes; return;
+        case '8':
+            StartAccess("KSR");
+        case '9':
+            OneMoment();
+            SwitchTo(ProgramId::KRX5);
+            break;
+        case '~':
+            G.DEBUG = G.DEBUG ? 0 : kYes;
+            return;
         case '`':
             PrintTrace();
             m_screen_on_display = kNone;
             return;
-        default: ShowMessage("That is not a valid selection"); return;
+        default:
+            ShowMessage("That is not a valid selection");
+            return;
     }
 }
 
@@ -122,12 +142,25 @@ void MainMenu::StartAccess(const char* kind) {
 
 void MainMenu::DtecChoice(char selection) {
     switch (selection) {
-        case '1': OneMoment(); SwitchTo(ProgramId::KRX3); break;
-        case '2': StartAccess("SOCSEC");
-        case '3': OneMoment(); SwitchTo(ProgramId::KRX5); break;
-        case '~': G.DEBUG = G.DEBUG ? 0 : kYes; return;
-        case '`': PrintTrace(); return;
-        default: ShowMessage("That is not a valid selection"); return;
+        case '1':
+            OneMoment();
+            SwitchTo(ProgramId::KRX3);
+            break;
+        case '2':
+            StartAccess("SOCSEC");
+        case '3':
+            OneMoment();
+            SwitchTo(ProgramId::KRX5);
+            break;
+        case '~':
+            G.DEBUG = G.DEBUG ? 0 : kYes;
+            return;
+        case '`':
+            PrintTrace();
+            return;
+        default:
+            ShowMessage("That is not a valid selection");
+            return;
     }
 }
 

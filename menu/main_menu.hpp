@@ -5,11 +5,11 @@
 namespace krx {
 
 class MainMenu final : public Program {
-public:
+  public:
     using Program::Program;
     void Run() override;
 
-private:
+  private:
     void FirstStart();
     void MenuLoop();
     void CreditChoice(char selection);

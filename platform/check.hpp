@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define KRX_CHECK(expr)                                                                           \
-    do {                                                                                          \
-        if (!(expr)) {                                                                            \
-            std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #expr);     \
-            std::abort();                                                                         \
-        }                                                                                         \
+#define KRX_CHECK(expr)                                                                       \
+    do {                                                                                      \
+        if (!(expr)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #expr); \
+            std::abort();                                                                     \
+        }                                                                                     \
     } while (0)

@@ -25,7 +25,9 @@ bool AnyReady(const std::vector<EventSource*>& wake) {
 
 }  // namespace
 
-RealClock::RealClock() : m_origin(SteadySeconds()) { m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK); }
+RealClock::RealClock() : m_origin(SteadySeconds()) {
+    m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+}
 
 RealClock::~RealClock() {
     if (m_timer >= 0) ::close(m_timer);

@@ -14,7 +14,7 @@ inline constexpr double kForever = std::numeric_limits<double>::infinity();
 
 // Something a wait can wake up for.
 class EventSource {
-public:
+  public:
     virtual ~EventSource() = default;
     // Input is waiting now.
     virtual bool Ready() = 0;
@@ -27,7 +27,7 @@ public:
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since the clock started, with fractions; never goes back.
     virtual double Now() = 0;
@@ -43,14 +43,14 @@ public:
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     RealClock();
     ~RealClock() override;
     double Now() override;
     double TimeOfDay() override;
     void WaitUntil(double deadline, const std::vector<EventSource*>& wake) override;
 
-private:
+  private:
     double m_origin;
     // A timer set to the absolute deadline of a wait: a poll() time-out runs late by about 0.1 % of
     // its length, the timer wakes within a fraction of a millisecond.
@@ -64,7 +64,7 @@ struct ScriptEnded : std::runtime_error {
 };
 
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(double time_of_day_at_start = 9 * 3600.0) : m_tod0(time_of_day_at_start) {}
     double Now() override { return m_now; }
     double TimeOfDay() override;
@@ -73,7 +73,7 @@ public:
     // Number of sleeps so far: a wait that polls in a loop shows as a large count.
     long waits() const { return m_waits; }
 
-private:
+  private:
     double m_now = 0;
     double m_tod0;
     long m_waits = 0;

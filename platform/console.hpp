@@ -13,7 +13,7 @@
 namespace krx {
 
 class Console {
-public:
+  public:
     Console(Display& display, const ScreenFacility& facility) : m_display(display), m_facility(facility) {}
 
     const Screen& screen() const { return m_screen; }
@@ -53,7 +53,7 @@ public:
     // Draws the screen on the display (only the changes).
     void Present() { m_display.Present(m_screen); }
 
-private:
+  private:
     void Put(char c);
     void LineEnd();
     void Paint(const std::string& name);

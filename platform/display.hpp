@@ -5,7 +5,7 @@
 namespace krx {
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Shows the screen as it now is; draws only what changed since the last call.
     virtual void Present(const Screen& screen) = 0;
@@ -16,7 +16,7 @@ public:
 
 // No terminal: counts the sounds so tests can see them.
 class HeadlessDisplay final : public Display {
-public:
+  public:
     void Present(const Screen&) override { ++presents; }
     void Bell() override { ++bells; }
     void Tone(int hz, double) override {

@@ -68,7 +68,7 @@ bool WriteAll(int fd, const std::string& data) {
 
 // Copies a file to a new path atomically, keeping its permissions.
 std::string CopyAtomically(const std::string& from, const std::string& to) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(from.c_str(), &st) != 0) return "";  // nothing to keep
     std::ifstream in(from, std::ios::binary);
     std::ostringstream text;
@@ -111,7 +111,8 @@ std::string FileStore::WriteLines(const std::string& name, const std::vector<std
         return Failure("Cannot write", path, err);
     }
     if (options.keep_backup) {
-        std::string dot = path.substr(0, path.rfind('.') == std::string::npos ? path.size() : path.rfind('.'));
+        std::string dot =
+            path.substr(0, path.rfind('.') == std::string::npos ? path.size() : path.rfind('.'));
         std::string failed = CopyAtomically(path, dot + ".BAK");
         if (!failed.empty()) {
             ::unlink(tmp.c_str());

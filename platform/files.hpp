@@ -18,7 +18,7 @@ struct WriteOptions {
 };
 
 class FileStore {
-public:
+  public:
     // base: the working directory that names without a folder are taken from ("" = the process's).
     explicit FileStore(const Settings& settings, std::string base = "")
         : m_settings(settings), m_base(std::move(base)) {}
@@ -36,7 +36,7 @@ public:
     virtual std::string WriteLines(const std::string& name, const std::vector<std::string>& lines,
                                    const WriteOptions& options = {});
 
-private:
+  private:
     const Settings& m_settings;
     std::string m_base;
 };

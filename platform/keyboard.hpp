@@ -25,7 +25,7 @@ inline int FNumber(std::string_view k) {
 }  // namespace key
 
 class Keyboard : public EventSource {
-public:
+  public:
     // The next key, or "" when none is waiting. Never waits.
     virtual std::string Inkey() = 0;
     // Discards every key waiting in the buffer.
@@ -39,7 +39,7 @@ public:
 // key, as an operator types after seeing the prompt, so discarding type-ahead does not eat it. Keys
 // given a virtual time with At() are typed at that time, whatever the program is doing then.
 class ScriptedKeyboard final : public Keyboard {
-public:
+  public:
     explicit ScriptedKeyboard(Clock& clock) : m_clock(clock) {}
     // Every character of text is one ordinary key; use the key:: helpers for extended keys.
     ScriptedKeyboard& Type(std::string_view text);
@@ -62,7 +62,7 @@ public:
     // Called with each key as the program reads it (lets tests see the screen at each prompt).
     std::function<void(const std::string&)> on_key;
 
-private:
+  private:
     struct Due {
         double time;
         std::string key;

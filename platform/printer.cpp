@@ -12,7 +12,7 @@ namespace krx {
 namespace {
 
 class FdPrinter final : public PrinterPort {
-public:
+  public:
     explicit FdPrinter(int fd) : m_fd(fd) {}
     ~FdPrinter() override { ::close(m_fd); }
     bool WriteLine(std::string_view text) override {
@@ -28,12 +28,12 @@ public:
         return true;
     }
 
-private:
+  private:
     int m_fd;
 };
 
 class PipePrinter final : public PrinterPort {
-public:
+  public:
     explicit PipePrinter(FILE* pipe) : m_pipe(pipe) {}
     ~PipePrinter() override { ::pclose(m_pipe); }
     bool WriteLine(std::string_view text) override {
@@ -42,13 +42,14 @@ public:
         return std::fflush(m_pipe) == 0;
     }
 
-private:
+  private:
     FILE* m_pipe;
 };
 
 class RecordingPort final : public PrinterPort {
-public:
-    RecordingPort(std::vector<std::string>& lines, int& fail_after) : m_lines(lines), m_fail_after(fail_after) {}
+  public:
+    RecordingPort(std::vector<std::string>& lines, int& fail_after)
+        : m_lines(lines), m_fail_after(fail_after) {}
     bool WriteLine(std::string_view text) override {
         if (m_fail_after == 0) return false;
         if (m_fail_after > 0) --m_fail_after;
@@ -56,7 +57,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::vector<std::string>& m_lines;
     int& m_fail_after;
 };
@@ -72,7 +73,7 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
         if (!pipe) return nullptr;
         return std::make_unique<PipePrinter>(pipe);
     }
-    struct stat st{};
+    struct stat st {};
     bool device = ::stat(target.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
     int flags = device ? O_WRONLY | O_NOCTTY | O_NONBLOCK : O_WRONLY | O_APPEND | O_CREAT;
     int fd = ::open(target.c_str(), flags | O_CLOEXEC, 0600);

@@ -12,14 +12,14 @@
 namespace krx {
 
 class PrinterPort {
-public:
+  public:
     virtual ~PrinterPort() = default;
     // Writes one line and its line end. False when the printer is not ready.
     virtual bool WriteLine(std::string_view text) = 0;
 };
 
 class Printers {
-public:
+  public:
     virtual ~Printers() = default;
     // Opens LPTn; nullptr when the printer is not ready (no such device, cannot be opened).
     virtual std::unique_ptr<PrinterPort> Open(int n) = 0;
@@ -27,17 +27,17 @@ public:
 
 // The printers the settings name.
 class SettingsPrinters final : public Printers {
-public:
+  public:
     explicit SettingsPrinters(const Settings& settings) : m_settings(settings) {}
     std::unique_ptr<PrinterPort> Open(int n) override;
 
-private:
+  private:
     const Settings& m_settings;
 };
 
 // Printers for tests: every line printed on each port, and ports that are not ready.
 class RecordingPrinters final : public Printers {
-public:
+  public:
     std::unique_ptr<PrinterPort> Open(int n) override;
     std::map<int, std::vector<std::string>> lines;
     // Ports that refuse to open.

@@ -30,7 +30,7 @@ struct Cursor {
 };
 
 class Screen {
-public:
+  public:
     Screen() { Clear(kNormal); }
 
     // Rows and columns count from 1.
@@ -54,7 +54,7 @@ public:
 
     bool operator==(const Screen&) const = default;
 
-private:
+  private:
     static int Index(int row, int col);
     std::array<Cell, kRows * kCols> m_cells{};
 };

@@ -21,13 +21,13 @@ struct StoredScreen {
 StoredScreen ParseScreenFile(const std::string& utf8);
 
 class ScreenFacility {
-public:
+  public:
     // dirs: the folders searched for screen files, in order.
     explicit ScreenFacility(std::vector<std::string> dirs) : m_dirs(std::move(dirs)) {}
     void SetMode(const std::string& mode) { m_mode = mode; }
     std::optional<StoredScreen> Load(const std::string& name) const;
 
-private:
+  private:
     std::vector<std::string> m_dirs;
     std::string m_mode;
 };

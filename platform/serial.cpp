@@ -35,12 +35,18 @@ std::optional<long> Number(std::string_view digits) {
 
 const char* SerialStatusText(SerialStatus status) {
     switch (status) {
-        case SerialStatus::Ok: return "ok";
-        case SerialStatus::NoDevice: return "no usable device";
-        case SerialStatus::OpenFailed: return "device cannot be opened";
-        case SerialStatus::InUse: return "port in use";
-        case SerialStatus::Timeout: return "device time-out";
-        case SerialStatus::Lost: return "device lost";
+        case SerialStatus::Ok:
+            return "ok";
+        case SerialStatus::NoDevice:
+            return "no usable device";
+        case SerialStatus::OpenFailed:
+            return "device cannot be opened";
+        case SerialStatus::InUse:
+            return "port in use";
+        case SerialStatus::Timeout:
+            return "device time-out";
+        case SerialStatus::Lost:
+            return "device lost";
     }
     return "?";
 }

@@ -73,7 +73,7 @@ std::optional<PortSettings> ParseDeviceText(std::string_view text);
 bool StandardBaudRate(long baud);
 
 class SerialPort : public EventSource {
-public:
+  public:
     // Closing drops RTS and DTR (a modem set to do so hangs up) and releases the port's locks.
     ~SerialPort() override = default;
 
@@ -98,7 +98,7 @@ struct OpenResult {
 };
 
 class SerialPorts {
-public:
+  public:
     virtual ~SerialPorts() = default;
     virtual OpenResult Open(std::string_view device_text) = 0;
 };
@@ -109,12 +109,14 @@ using SerialBackEnd = std::function<OpenResult(const PortSettings& settings)>;
 // The ports the settings name: COMn is a device path, tcp:HOST:PORT or a back end name. Device ports
 // lock in the folder LOCKDIR.
 class SettingsSerialPorts final : public SerialPorts {
-public:
+  public:
     SettingsSerialPorts(const Settings& settings, Clock& clock) : m_settings(settings), m_clock(clock) {}
-    void AddBackEnd(const std::string& name, SerialBackEnd back_end) { m_back_ends[name] = std::move(back_end); }
+    void AddBackEnd(const std::string& name, SerialBackEnd back_end) {
+        m_back_ends[name] = std::move(back_end);
+    }
     OpenResult Open(std::string_view device_text) override;
 
-private:
+  private:
     const Settings& m_settings;
     Clock& m_clock;
     std::map<std::string, SerialBackEnd> m_back_ends;

@@ -24,26 +24,41 @@ namespace {
 
 speed_t SpeedCode(long baud) {
     switch (baud) {
-        case 300: return B300;
-        case 600: return B600;
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        default: return 0;
+        case 300:
+            return B300;
+        case 600:
+            return B600;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return 0;
     }
 }
 
 tcflag_t SizeFlag(int bits) {
     switch (bits) {
-        case 5: return CS5;
-        case 6: return CS6;
-        case 7: return CS7;
-        default: return CS8;
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        default:
+            return CS8;
     }
 }
 
@@ -57,21 +72,27 @@ bool PseudoTerminalTook(int fd, const termios& wanted) {
     int error = errno;
     struct stat st {};
     termios now{};
-    bool pty = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+    bool pty =
+        ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
     constexpr tcflag_t kIgnored = CSIZE | PARENB | PARODD;
     bool took = pty && ::tcgetattr(fd, &now) == 0 && ::cfgetospeed(&now) == ::cfgetospeed(&wanted) &&
-                now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag && now.c_lflag == wanted.c_lflag &&
-                (now.c_cflag & ~kIgnored) == (wanted.c_cflag & ~kIgnored);
+                now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag &&
+                now.c_lflag == wanted.c_lflag && (now.c_cflag & ~kIgnored) == (wanted.c_cflag & ~kIgnored);
     errno = error;
     return took;
 }
 
 class DevicePort final : public DescriptorPort {
-public:
+  public:
     DevicePort(int fd, std::string path, const termios& saved, const PortSettings& settings,
                std::unique_ptr<PortLock> lock, Clock& clock)
-        : DescriptorPort(fd), m_path(std::move(path)), m_saved(saved), m_settings(settings), m_lock(std::move(lock)),
-          m_clock(clock), m_release_slot(RegisterOpenDevice(fd, saved)) {}
+        : DescriptorPort(fd),
+          m_path(std::move(path)),
+          m_saved(saved),
+          m_settings(settings),
+          m_lock(std::move(lock)),
+          m_clock(clock),
+          m_release_slot(RegisterOpenDevice(fd, saved)) {}
 
     ~DevicePort() override {
         UnregisterOpenDevice(m_release_slot);
@@ -116,7 +137,7 @@ public:
 
     std::string Name() const override { return m_path; }
 
-private:
+  private:
     // Waits until clear-to-send and data-set-ready are up, each within its own time-out.
     bool AwaitLines(double start) {
         for (;;) {
@@ -165,10 +186,11 @@ private:
 
 }  // namespace
 
-OpenResult OpenSerialDevice(const std::string& path, const PortSettings& settings, const std::string& lock_dir,
-                            Clock& clock) {
+OpenResult OpenSerialDevice(const std::string& path, const PortSettings& settings,
+                            const std::string& lock_dir, Clock& clock) {
     speed_t speed = SpeedCode(settings.baud);
-    if (speed == 0) return {nullptr, SerialStatus::NoDevice, "speed " + std::to_string(settings.baud) + " cannot be set"};
+    if (speed == 0)
+        return {nullptr, SerialStatus::NoDevice, "speed " + std::to_string(settings.baud) + " cannot be set"};
 
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved)) return {nullptr, SerialStatus::OpenFailed, Errno(path)};
@@ -183,7 +205,8 @@ OpenResult OpenSerialDevice(const std::string& path, const PortSettings& setting
     };
     if (!::isatty(fd)) return fail(SerialStatus::OpenFailed, path + " is not a serial device");
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return fail(errno == EWOULDBLOCK ? SerialStatus::InUse : SerialStatus::OpenFailed, Errno("flock " + path));
+        return fail(errno == EWOULDBLOCK ? SerialStatus::InUse : SerialStatus::OpenFailed,
+                    Errno("flock " + path));
 
     termios saved{};
     if (::tcgetattr(fd, &saved) != 0) return fail(SerialStatus::OpenFailed, Errno("tcgetattr " + path));

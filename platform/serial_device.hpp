@@ -11,7 +11,7 @@ namespace krx {
 
 // Opens the device at path. lock_dir: the lock folder ("" = lock by flock alone). The clock paces
 // the wait for the modem lines before a write.
-OpenResult OpenSerialDevice(const std::string& path, const PortSettings& settings, const std::string& lock_dir,
-                            Clock& clock);
+OpenResult OpenSerialDevice(const std::string& path, const PortSettings& settings,
+                            const std::string& lock_dir, Clock& clock);
 
 }  // namespace krx

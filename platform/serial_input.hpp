@@ -11,7 +11,7 @@
 namespace krx {
 
 class SerialInput {
-public:
+  public:
     static constexpr size_t kSize = 4096;
 
     size_t Buffered() const { return m_buffer.size() - m_taken; }
@@ -39,7 +39,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string m_buffer;
     size_t m_taken = 0;  // characters of m_buffer already read
 };
@@ -47,7 +47,7 @@ private:
 // A port on a descriptor (a serial device, a network connection): the reading side, which both
 // kinds share. The port takes in what has arrived with Pull() and marks the end with Lose().
 class DescriptorPort : public SerialPort {
-public:
+  public:
     explicit DescriptorPort(int fd) : m_fd(fd) {}
 
     bool Ready() override {
@@ -66,7 +66,7 @@ public:
         return SerialStatus::Ok;
     }
 
-protected:
+  protected:
     // Takes what has arrived into m_input, as far as it has room; calls Lose() when the far end is gone.
     virtual void Pull() = 0;
     SerialStatus Lose() {

@@ -76,7 +76,8 @@ PortLock::Result PortLock::Take(const std::string& lock_dir, const std::string& 
         long owner = LockOwner(path);
         if (Alive(owner)) {
             ::unlink(temp.c_str());
-            return {nullptr, SerialStatus::InUse, "locked by process " + std::to_string(owner) + " (" + path + ")"};
+            return {nullptr, SerialStatus::InUse,
+                    "locked by process " + std::to_string(owner) + " (" + path + ")"};
         }
         ::unlink(path.c_str());  // stale: its process has gone
     }

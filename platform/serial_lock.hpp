@@ -10,7 +10,7 @@
 namespace krx {
 
 class PortLock {
-public:
+  public:
     ~PortLock();
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
@@ -27,7 +27,7 @@ public:
 
     const std::string& path() const { return m_path; }
 
-private:
+  private:
     explicit PortLock(std::string path);
     std::string m_path;
     // Where a signal that ends the program finds the lock file to remove.

@@ -33,7 +33,7 @@ int Millis(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(std::cei
 std::string Errno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 class TcpPort final : public DescriptorPort {
-public:
+  public:
     TcpPort(int fd, std::string name, const PortSettings& settings)
         : DescriptorPort(fd), m_name(std::move(name)), m_settings(settings) {}
 
@@ -78,7 +78,7 @@ public:
 
     std::string Name() const override { return m_name; }
 
-private:
+  private:
     // Takes what the server has sent into the buffer, as 7-bit codes. The end of the stream or an
     // error is the device gone; what came before it is still read first.
     void Pull() override {

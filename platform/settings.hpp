@@ -20,7 +20,7 @@
 namespace krx {
 
 class Settings {
-public:
+  public:
     Settings();
     // Reads the settings file; a missing file leaves the defaults. Returns false when it cannot be read.
     bool LoadFile(const std::string& path);
@@ -31,7 +31,7 @@ public:
     std::string Get(const std::string& key) const;
     void Set(const std::string& key, const std::string& value) { m_values[key] = value; }
 
-private:
+  private:
     std::map<std::string, std::string> m_values;
 };
 

@@ -63,7 +63,7 @@ void PutCell(int row, int col, const Cell& cell) {
 }
 
 class CursesTerminal final : public Terminal {
-public:
+  public:
     explicit CursesTerminal(int epoll_fd) : m_epoll(epoll_fd) { OnResize(); }
     ~CursesTerminal() override {
         RestoreTerminal();
@@ -93,7 +93,7 @@ public:
     // Readable when a key or a window size change waits.
     int PollFd() const override { return m_epoll >= 0 ? m_epoll : STDIN_FILENO; }
 
-private:
+  private:
     void Draw();
     void Fill();
     void HandleWindowChange();

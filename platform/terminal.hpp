@@ -22,7 +22,7 @@
 namespace krx {
 
 class Terminal : public Display, public Keyboard {
-public:
+  public:
     // Takes over the terminal on standard input and output. On failure (not a terminal, unknown
     // terminal type) returns null and says why in *why.
     static std::unique_ptr<Terminal> Open(std::string* why = nullptr);

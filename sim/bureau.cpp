@@ -50,7 +50,8 @@ void Bureau::Receive(double t, char c) {
     }
     const Config& cfg = m_sim.config();
     switch (m_state) {
-        case State::Idle: break;
+        case State::Idle:
+            break;
         case State::AwaitWake:
             if (c != '\r') break;
             ++m_wakeups;

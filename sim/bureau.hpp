@@ -12,7 +12,7 @@ namespace krx::sim {
 class Simulator;
 
 class Bureau {
-public:
+  public:
     enum class State { Idle, AwaitWake, AwaitLogin, LoggedIn };
 
     explicit Bureau(Simulator& sim) : m_sim(sim) {}
@@ -29,7 +29,7 @@ public:
     // The requests received after the log-in, each without its CTRL-S.
     const std::vector<std::string>& requests() const { return m_requests; }
 
-private:
+  private:
     void Answer(double t, const std::string& text);
     void CheckLogin(double t);
     void Reply(double t, const std::string& request);

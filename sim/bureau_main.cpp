@@ -157,8 +157,8 @@ int ServeDevice(krx::sim::Simulator& sim, const std::string& path, long baud) {
     const char* lock_dir = std::getenv("KRX_LOCKDIR");
     krx::OpenResult opened = krx::OpenSerialDevice(path, settings, lock_dir ? lock_dir : "/var/lock", clock);
     if (!opened.port) {
-        std::fprintf(stderr, "krx-bureau: cannot open %s: %s (%s)\n", path.c_str(), krx::SerialStatusText(opened.status),
-                     opened.detail.c_str());
+        std::fprintf(stderr, "krx-bureau: cannot open %s: %s (%s)\n", path.c_str(),
+                     krx::SerialStatusText(opened.status), opened.detail.c_str());
         return 1;
     }
     krx::SerialPort& port = *opened.port;
@@ -191,10 +191,14 @@ int main(int argc, char** argv) {
             std::printf("krx-bureau (KRX direct access terminal) 1.11\n");
             return 0;
         }
-        if (a == "--device") device = value();
-        else if (a == "--baud") baud = std::atol(value().c_str());
-        else if (a == "--link") link = value();
-        else options.push_back(a);
+        if (a == "--device")
+            device = value();
+        else if (a == "--baud")
+            baud = std::atol(value().c_str());
+        else if (a == "--link")
+            link = value();
+        else
+            options.push_back(a);
     }
     krx::sim::Config config;
     std::string bad = krx::sim::ParseOptions(options, config);
@@ -206,7 +210,8 @@ int main(int argc, char** argv) {
     if (!config.log_file.empty()) {
         log = std::fopen(config.log_file.c_str(), "a");
         if (!log) {
-            std::fprintf(stderr, "krx-bureau: cannot write %s: %s\n", config.log_file.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "krx-bureau: cannot write %s: %s\n", config.log_file.c_str(),
+                         std::strerror(errno));
             return 1;
         }
     }

@@ -12,17 +12,23 @@ namespace {
 int NumberAt(const std::string& s, size_t& pos, int fallback) {
     if (pos >= s.size() || !std::isdigit(static_cast<unsigned char>(s[pos]))) return fallback;
     int v = 0;
-    while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos])) && v < 100000) v = v * 10 + (s[pos++] - '0');
+    while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos])) && v < 100000)
+        v = v * 10 + (s[pos++] - '0');
     return v;
 }
 
 const char* ResultText(DialResult r) {
     switch (r) {
-        case DialResult::Connect: return "CONNECT";
-        case DialResult::Busy: return "BUSY";
-        case DialResult::NoCarrier: return "NO CARRIER";
-        case DialResult::NoAnswer: return "NO ANSWER";
-        case DialResult::NoDialtone: return "NO DIALTONE";
+        case DialResult::Connect:
+            return "CONNECT";
+        case DialResult::Busy:
+            return "BUSY";
+        case DialResult::NoCarrier:
+            return "NO CARRIER";
+        case DialResult::NoAnswer:
+            return "NO ANSWER";
+        case DialResult::NoDialtone:
+            return "NO DIALTONE";
     }
     return "ERROR";
 }
@@ -109,12 +115,18 @@ void Modem::Execute(double t, const std::string& raw) {
                 Hangup(t);
                 Reset();
                 break;
-            case 'E': m_echo = NumberAt(cmd, i, 0) != 0 && !m_sim.config().silent; break;
-            case 'Q': m_quiet = NumberAt(cmd, i, 0) != 0 || m_sim.config().silent; break;
+            case 'E':
+                m_echo = NumberAt(cmd, i, 0) != 0 && !m_sim.config().silent;
+                break;
+            case 'Q':
+                m_quiet = NumberAt(cmd, i, 0) != 0 || m_sim.config().silent;
+                break;
             case 'V':
             case 'X':
             case 'L':
-            case 'M': NumberAt(cmd, i, 0); break;
+            case 'M':
+                NumberAt(cmd, i, 0);
+                break;
             case '&':
                 if (i < cmd.size()) ++i;
                 NumberAt(cmd, i, 0);
@@ -157,7 +169,9 @@ void Modem::Execute(double t, const std::string& raw) {
                 }
                 Dial(t, cmd.substr(i));
                 return;
-            default: Result(t, "ERROR"); return;
+            default:
+                Result(t, "ERROR");
+                return;
         }
     }
     if (!m_quiet && !answers.empty()) m_sim.Send(t + m_sim.config().answer_delay, answers);
@@ -166,14 +180,15 @@ void Modem::Execute(double t, const std::string& raw) {
 
 void Modem::Dial(double t, const std::string& number) {
     const Config& cfg = m_sim.config();
-    DialResult outcome = m_dials < static_cast<int>(cfg.dial_results.size()) ? cfg.dial_results[m_dials] : DialResult::Connect;
+    DialResult outcome =
+        m_dials < static_cast<int>(cfg.dial_results.size()) ? cfg.dial_results[m_dials] : DialResult::Connect;
     ++m_dials;
     m_mode = Mode::Dialling;
     m_sim.Event(t, "dialling " + number + " (" + ResultText(outcome) + ")");
     double delay = outcome == DialResult::Connect || outcome == DialResult::NoCarrier ? cfg.connect_delay
-                   : outcome == DialResult::Busy                                       ? cfg.busy_delay
-                   : outcome == DialResult::NoAnswer                                   ? cfg.no_answer_delay
-                                                                                        : 2.0;
+                   : outcome == DialResult::Busy                                      ? cfg.busy_delay
+                   : outcome == DialResult::NoAnswer                                  ? cfg.no_answer_delay
+                                                                                      : 2.0;
     long gen = ++m_generation;
     m_sim.At(t + delay, [this, gen, outcome](double when) {
         if (gen != m_generation || m_mode != Mode::Dialling) return;

@@ -10,7 +10,7 @@ namespace krx::sim {
 class Simulator;
 
 class Modem {
-public:
+  public:
     enum class Mode { Command, Dialling, Online, OnlineCommand };
 
     explicit Modem(Simulator& sim);
@@ -28,7 +28,7 @@ public:
     Mode mode() const { return m_mode; }
     int dials() const { return m_dials; }
 
-private:
+  private:
     void Execute(double t, const std::string& line);
     void Dial(double t, const std::string& number);
     void Result(double t, const std::string& code);

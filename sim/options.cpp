@@ -13,12 +13,18 @@ bool ToNumber(const std::string& text, double& out) {
 }
 
 bool ToDialResult(const std::string& word, DialResult& out) {
-    if (word == "connect") out = DialResult::Connect;
-    else if (word == "busy") out = DialResult::Busy;
-    else if (word == "no-carrier") out = DialResult::NoCarrier;
-    else if (word == "no-answer") out = DialResult::NoAnswer;
-    else if (word == "no-dialtone") out = DialResult::NoDialtone;
-    else return false;
+    if (word == "connect")
+        out = DialResult::Connect;
+    else if (word == "busy")
+        out = DialResult::Busy;
+    else if (word == "no-carrier")
+        out = DialResult::NoCarrier;
+    else if (word == "no-answer")
+        out = DialResult::NoAnswer;
+    else if (word == "no-dialtone")
+        out = DialResult::NoDialtone;
+    else
+        return false;
     return true;
 }
 
@@ -36,7 +42,8 @@ const Option kOptions[] = {
     {"--connect-delay", "SECONDS", "time from a dial command to CONNECT (default 8)"},
     {"--char-time", "SECONDS", "seconds per character each way (default: ten bits at the port's speed)"},
     {"--silent", nullptr, "the modem gives neither echo nor result codes"},
-    {"--dead", nullptr, "the modem is off: clear-to-send and data-set-ready stay down (in-process port only)"},
+    {"--dead", nullptr,
+     "the modem is off: clear-to-send and data-set-ready stay down (in-process port only)"},
     {"--ignore-wakeups", "N", "the bureau ignores the first N carriage returns (-1: it never signs on)"},
     {"--no-signon", nullptr, "the bureau never shows its sign-on prompt"},
     {"--reject", "N", "the bureau rejects the first N log-ins"},
@@ -85,8 +92,10 @@ std::string ParseOptions(const std::vector<std::string>& args, Config& c) {
             arg = args[++i];
         }
         auto number = [&]() -> bool { return ToNumber(arg, num); };
-        if (name == "--member") c.member = arg;
-        else if (name == "--code") c.security_code = arg;
+        if (name == "--member")
+            c.member = arg;
+        else if (name == "--code")
+            c.security_code = arg;
         else if (name == "--dial") {
             c.dial_results.clear();
             std::istringstream in(arg);
@@ -105,35 +114,46 @@ std::string ParseOptions(const std::vector<std::string>& args, Config& c) {
         } else if (name == "--char-time") {
             if (!number()) return "--char-time needs seconds";
             c.char_time = num;
-        } else if (name == "--silent") c.silent = true;
-        else if (name == "--dead") c.dead = true;
+        } else if (name == "--silent")
+            c.silent = true;
+        else if (name == "--dead")
+            c.dead = true;
         else if (name == "--ignore-wakeups") {
             if (!number()) return "--ignore-wakeups needs a count";
             c.ignore_wakeups = static_cast<int>(num);
-        } else if (name == "--no-signon") c.ignore_wakeups = -1;
+        } else if (name == "--no-signon")
+            c.ignore_wakeups = -1;
         else if (name == "--reject") {
             if (!number() || num < 0) return "--reject needs a count";
             c.reject_logins = static_cast<int>(num);
         } else if (name == "--burst") {
             size_t colon = arg.find(':');
             double n = 0, pause = 0;
-            if (colon == std::string::npos || !ToNumber(arg.substr(0, colon), n) || !ToNumber(arg.substr(colon + 1), pause))
+            if (colon == std::string::npos || !ToNumber(arg.substr(0, colon), n) ||
+                !ToNumber(arg.substr(colon + 1), pause))
                 return "--burst needs N:SECONDS";
             c.burst_chars = static_cast<int>(n);
             c.burst_pause = pause;
-        } else if (name == "--parity") c.parity_bit = true;
+        } else if (name == "--parity")
+            c.parity_bit = true;
         else if (name == "--drop-in-reply") {
             if (!number()) return "--drop-in-reply needs a count";
             c.drop_in_reply = static_cast<int>(num);
         } else if (name == "--long-reply") {
             if (!number() || num < 0) return "--long-reply needs a count";
             c.reply_min_chars = static_cast<size_t>(num);
-        } else if (name == "--form-feeds") c.reply_form_feeds = true;
-        else if (name == "--controls") c.reply_controls = true;
-        else if (name == "--no-end-mark") c.reply_end_mark = false;
-        else if (name == "--online") c.online_at_open = true;
-        else if (name == "--log") c.log_file = arg;
-        else if (name == "--record-secrets") c.record_secrets = true;
+        } else if (name == "--form-feeds")
+            c.reply_form_feeds = true;
+        else if (name == "--controls")
+            c.reply_controls = true;
+        else if (name == "--no-end-mark")
+            c.reply_end_mark = false;
+        else if (name == "--online")
+            c.online_at_open = true;
+        else if (name == "--log")
+            c.log_file = arg;
+        else if (name == "--record-secrets")
+            c.record_secrets = true;
     }
     return "";
 }

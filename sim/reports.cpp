@@ -24,7 +24,7 @@ const char* const kCities[] = {"DAYTON OH 45402", "SPRINGFIELD IL 62701", "TOLED
 
 // Numbers drawn from the request itself, so that one consumer always gets the same report.
 class Draw {
-public:
+  public:
     explicit Draw(const std::string& key) {
         for (char c : key) m_state = (m_state ^ static_cast<unsigned char>(c)) * 16777619u;
     }
@@ -37,7 +37,7 @@ public:
         return table[Next(static_cast<uint32_t>(N))];
     }
 
-private:
+  private:
     uint32_t m_state = 2166136261u;
 };
 
@@ -76,7 +76,7 @@ std::string Joined(const std::vector<std::string>& values, std::initializer_list
 // The report's lines, padded to the length asked for, with the control characters asked for, as
 // the bureau sends them: CR LF after each line, CTRL-Q at the end.
 class Report {
-public:
+  public:
     explicit Report(const Config& config) : m_config(config) {}
     void Line(std::string text) { m_lines.push_back(std::move(text)); }
     size_t size() const {
@@ -87,7 +87,8 @@ public:
     bool Short() const { return size() < m_config.reply_min_chars; }
     std::string Text(const std::string& title) const {
         std::string out = "\r\n";
-        out += m_config.reply_controls ? "\a\x1b[1m" + title + "\x1b[0m\r\n" + std::string("\0\x7f", 2) : title + "\r\n";
+        out += m_config.reply_controls ? "\a\x1b[1m" + title + "\x1b[0m\r\n" + std::string("\0\x7f", 2)
+                                       : title + "\r\n";
         for (size_t i = 0; i < m_lines.size(); ++i) {
             if (m_config.reply_form_feeds && i % 20 == 0) out += '\f';
             out += m_lines[i] + "\r\n";
@@ -96,7 +97,7 @@ public:
         return out;
     }
 
-private:
+  private:
     const Config& m_config;
     std::vector<std::string> m_lines;
 };
@@ -121,13 +122,21 @@ std::string CreditReport(const std::vector<std::string>& lines, const Config& co
         } else if (tag == "CA-") {
             current = values;
         } else if (tag == "MA-") {
-            current = {"", values[0], "", values.size() > 1 ? values[1] : "", values.size() > 2 ? values[2] : "",
+            current = {"",
+                       values[0],
+                       "",
+                       values.size() > 1 ? values[1] : "",
+                       values.size() > 2 ? values[2] : "",
                        values.size() > 3 ? values[3] : ""};
             address_kind = "MAILING ADDRESS";
         } else if (tag == "FA-") {
             former = values;
         } else if (tag == "MP-") {
-            former = {"", values[0], "", values.size() > 1 ? values[1] : "", values.size() > 2 ? values[2] : "",
+            former = {"",
+                      values[0],
+                      "",
+                      values.size() > 1 ? values[1] : "",
+                      values.size() > 2 ? values[2] : "",
                       values.size() > 3 ? values[3] : ""};
             former_kind = "FORMER MAILING ADDRESS";
         } else if (tag == "ES-") {
@@ -147,7 +156,8 @@ std::string CreditReport(const std::vector<std::string>& lines, const Config& co
     std::string last = name.empty() ? "" : name[0];
     std::string given = Joined(name, {1, 2, 3});
     report.Line("CONSUMER: " + (last.empty() ? given : given.empty() ? last : last + ", " + given));
-    if (joint && !Joined(name, {4, 5}).empty()) report.Line("JOINT APPLICANT: " + last + ", " + Joined(name, {4, 5}));
+    if (joint && !Joined(name, {4, 5}).empty())
+        report.Line("JOINT APPLICANT: " + last + ", " + Joined(name, {4, 5}));
     if (!current.empty()) report.Line(address_kind + ": " + address(current));
     if (!former.empty()) report.Line(former_kind + ": " + address(former));
     if (!employment.empty()) report.Line("EMPLOYMENT: " + Joined(employment, {0, 1}));
@@ -172,7 +182,8 @@ std::string DtecReport(const std::string& number, const Config& config) {
     report.Line("SOCIAL SECURITY NUMBER " + number);
     report.Line("NAMES AND ADDRESSES REPORTED FOR THIS NUMBER:");
     uint32_t found = 1 + draw.Next(3);
-    for (uint32_t i = 1; i <= found || report.Short(); ++i) report.Line(PersonLine(draw, static_cast<int>(i)));
+    for (uint32_t i = 1; i <= found || report.Short(); ++i)
+        report.Line(PersonLine(draw, static_cast<int>(i)));
     report.Line("END OF DTEC REPORT");
     return report.Text("DTEC SEARCH");
 }
@@ -184,7 +195,9 @@ std::string DecodeReport(const std::string& code, const Config& config) {
     report.Line(std::string("NAME: ") + draw.Pick(kLenders));
     report.Line(Format("ADDRESS: %u %s, %s", 100 + draw.Next(900), draw.Pick(kStreets), draw.Pick(kCities)));
     report.Line(Format("PHONE: 555-%04u", draw.Next(10000)));
-    while (report.Short()) report.Line(Format("BRANCH: %u %s, %s", 100 + draw.Next(900), draw.Pick(kStreets), draw.Pick(kCities)));
+    while (report.Short())
+        report.Line(
+            Format("BRANCH: %u %s, %s", 100 + draw.Next(900), draw.Pick(kStreets), draw.Pick(kCities)));
     report.Line("END OF DECODE");
     return report.Text("SUBSCRIBER DECODE");
 }

@@ -11,8 +11,9 @@ namespace krx::sim {
 namespace {
 
 class SimPort final : public SerialPort {
-public:
-    SimPort(Simulator& sim, Clock& clock, const PortSettings& settings) : m_sim(sim), m_clock(clock), m_settings(settings) {
+  public:
+    SimPort(Simulator& sim, Clock& clock, const PortSettings& settings)
+        : m_sim(sim), m_clock(clock), m_settings(settings) {
         // On the real clock the wait polls descriptors: a timer that runs out when the simulator
         // next acts wakes it. The virtual clock asks NextReadyTime() instead.
         m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -69,7 +70,7 @@ public:
 
     std::string Name() const override { return "sim"; }
 
-private:
+  private:
     double UnplugTime() const {
         double at = m_sim.unplug_time();
         return at > m_clock.Now() ? at : kForever;

@@ -13,7 +13,7 @@
 namespace krx::sim {
 
 class SimBackEnd {
-public:
+  public:
     SimBackEnd(Clock& clock, Config config = {}) : m_clock(clock), m_config(std::move(config)) {}
     ~SimBackEnd();
     SimBackEnd(const SimBackEnd&) = delete;
@@ -26,7 +26,7 @@ public:
     // Adds this back end to the ports under the given settings value.
     void AddTo(SettingsSerialPorts& ports, const std::string& name = "sim");
 
-private:
+  private:
     Clock& m_clock;
     Config m_config;
     std::map<int, std::unique_ptr<Simulator>> m_sims;

@@ -10,7 +10,9 @@
 namespace krx::sim {
 
 Simulator::Simulator(Config config)
-    : m_config(std::move(config)), m_modem(std::make_unique<Modem>(*this)), m_bureau(std::make_unique<Bureau>(*this)) {}
+    : m_config(std::move(config)),
+      m_modem(std::make_unique<Modem>(*this)),
+      m_bureau(std::make_unique<Bureau>(*this)) {}
 
 Simulator::~Simulator() = default;
 
@@ -113,7 +115,9 @@ void Simulator::Send(double at, std::string_view text, bool secret) {
     m_transcript.Add(first, Flow::FromModem, std::move(recorded));
 }
 
-void Simulator::At(double at, std::function<void(double)> action) { m_events.push({at, m_seq++, std::move(action)}); }
+void Simulator::At(double at, std::function<void(double)> action) {
+    m_events.push({at, m_seq++, std::move(action)});
+}
 
 void Simulator::RunUntil(double now) {
     while (!m_events.empty() && m_events.top().time <= now) {
@@ -137,7 +141,8 @@ std::vector<bool> Simulator::Secret(std::string_view bytes) {
             m_line_head.clear();
         } else if (m_mask == MaskState::LineStart) {
             if (c == '-') {
-                bool command = m_line_head.size() == 2 && (m_line_head[0] | 0x20) == 'a' && (m_line_head[1] | 0x20) == 't';
+                bool command = m_line_head.size() == 2 && (m_line_head[0] | 0x20) == 'a' &&
+                               (m_line_head[1] | 0x20) == 't';
                 m_mask = command ? MaskState::Done : MaskState::Code;
             } else if (m_line_head.size() < 2) {
                 m_line_head += c;

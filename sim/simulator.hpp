@@ -23,7 +23,7 @@ class Modem;
 class Bureau;
 
 class Simulator {
-public:
+  public:
     explicit Simulator(Config config = {});
     ~Simulator();
     Simulator(const Simulator&) = delete;
@@ -75,7 +75,7 @@ public:
     void At(double at, std::function<void(double)> action);
     void Event(double at, const std::string& what) { m_transcript.Add(at, Flow::Event, what); }
 
-private:
+  private:
     void RunUntil(double now);
     // Which characters of a write are a security code (masked in the transcript).
     std::vector<bool> Secret(std::string_view bytes);

@@ -59,7 +59,9 @@ std::string Readable(const std::string& bytes) {
 }
 
 std::string RenderChunk(const Chunk& chunk) {
-    const char* flow = chunk.flow == Flow::ToModem ? "to modem  " : chunk.flow == Flow::FromModem ? "from modem" : "line      ";
+    const char* flow = chunk.flow == Flow::ToModem     ? "to modem  "
+                       : chunk.flow == Flow::FromModem ? "from modem"
+                                                       : "line      ";
     char head[48];
     std::snprintf(head, sizeof head, "%10.3f  %s  ", chunk.time, flow);
     return head + (chunk.flow == Flow::Event ? chunk.bytes : Readable(chunk.bytes));

@@ -21,7 +21,7 @@ struct Chunk {
 };
 
 class Transcript {
-public:
+  public:
     void Add(double time, Flow flow, std::string bytes);
     const std::vector<Chunk>& chunks() const { return m_chunks; }
     // The chunks of one flow.
@@ -38,7 +38,7 @@ public:
     // Called with every chunk as it is added (krx-bureau writes its log from here).
     std::function<void(const Chunk&)> on_add;
 
-private:
+  private:
     std::vector<Chunk> m_chunks;
 };
 

@@ -1,5 +1,6 @@
 // DEFAULT.DAT as the main menu reads it.
 #include "commons/defaults_file.hpp"
+
 #include "fuzz/fuzz_machine.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

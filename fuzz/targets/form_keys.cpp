@@ -11,10 +11,12 @@ struct Hooks final : krx::FormHooks {
     explicit Hooks(krx::ProgramForm f) : form(std::move(f)) {}
     krx::FormDef FormSetup() override { return form.form; }
     void LoadFields(krx::FieldValueTable& v) override {
-        for (int k = 1; k <= form.form.count(); ++k) v[static_cast<size_t>(k)] = record[static_cast<size_t>(k)];
+        for (int k = 1; k <= form.form.count(); ++k)
+            v[static_cast<size_t>(k)] = record[static_cast<size_t>(k)];
     }
     void StoreFields(const krx::FieldValueTable& v) override {
-        for (int k = 1; k <= form.form.count(); ++k) record[static_cast<size_t>(k)] = v[static_cast<size_t>(k)];
+        for (int k = 1; k <= form.form.count(); ++k)
+            record[static_cast<size_t>(k)] = v[static_cast<size_t>(k)];
     }
     void ClearRecord() override {
         for (int k = 1; k <= form.form.count(); ++k)

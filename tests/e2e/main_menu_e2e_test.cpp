@@ -15,7 +15,7 @@ const std::string kTitle = "    KRX DIRECT ACCESS TERMINAL SOFTWARE BY FERN/GATE
 const std::string kInvalid = "That is not a valid selection";
 
 class MainMenuE2e : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { work.WriteDemoSetup(); }
 
     Launch Credit(int rows = 25, int cols = 80) const {

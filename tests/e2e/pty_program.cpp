@@ -1,6 +1,5 @@
 // Starting the program in a pseudo-terminal, feeding its output to the emulator, keys, the
 // process and what it leaves of the terminal.
-#include "tests/e2e/deadline.hpp"
 #include "tests/e2e/pty_program.hpp"
 
 #include <fcntl.h>
@@ -17,6 +16,8 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+
+#include "tests/e2e/deadline.hpp"
 
 extern char** environ;
 
@@ -66,8 +67,9 @@ PtyProgram::PtyProgram(const Launch& launch) : m_rows(launch.rows), m_cols(launc
     vterm_set_utf8(m_vt, 1);
     vterm_output_set_callback(m_vt, &PtyProgram::OnOutput, this);
     m_screen = vterm_obtain_screen(m_vt);
-    static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, &PtyProgram::OnSetTermProp,
-                                                   &PtyProgram::OnBell, nullptr, nullptr, nullptr};
+    static const VTermScreenCallbacks callbacks = {
+        nullptr, nullptr, nullptr, &PtyProgram::OnSetTermProp, &PtyProgram::OnBell,
+        nullptr, nullptr, nullptr};
     vterm_screen_set_callbacks(m_screen, &callbacks, this);
     vterm_screen_enable_altscreen(m_screen, 1);
     vterm_screen_reset(m_screen, 1);
@@ -172,11 +174,20 @@ void PtyProgram::Type(std::string_view utf8) {
     for (char32_t cp : DecodeUtf8(utf8)) {
         switch (cp) {
             case U'\r':
-            case U'\n': Key(VTERM_KEY_ENTER); break;
-            case U'\t': Key(VTERM_KEY_TAB); break;
-            case U'\b': Key(VTERM_KEY_BACKSPACE); break;
-            case U'\x1b': Key(VTERM_KEY_ESCAPE); break;
-            default: vterm_keyboard_unichar(m_vt, static_cast<uint32_t>(cp), VTERM_MOD_NONE);
+            case U'\n':
+                Key(VTERM_KEY_ENTER);
+                break;
+            case U'\t':
+                Key(VTERM_KEY_TAB);
+                break;
+            case U'\b':
+                Key(VTERM_KEY_BACKSPACE);
+                break;
+            case U'\x1b':
+                Key(VTERM_KEY_ESCAPE);
+                break;
+            default:
+                vterm_keyboard_unichar(m_vt, static_cast<uint32_t>(cp), VTERM_MOD_NONE);
         }
     }
 }
@@ -185,7 +196,9 @@ void PtyProgram::Key(VTermKey key, VTermModifier mod) { vterm_keyboard_key(m_vt,
 
 void PtyProgram::F(int n, VTermModifier mod) { Key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)), mod); }
 
-void PtyProgram::Ctrl(char letter) { vterm_keyboard_unichar(m_vt, static_cast<uint32_t>(letter), VTERM_MOD_CTRL); }
+void PtyProgram::Ctrl(char letter) {
+    vterm_keyboard_unichar(m_vt, static_cast<uint32_t>(letter), VTERM_MOD_CTRL);
+}
 
 void PtyProgram::SendRaw(std::string_view bytes) { OnOutput(bytes.data(), bytes.size(), this); }
 

@@ -82,7 +82,7 @@ struct CursorState {
 };
 
 class PtyProgram {
-public:
+  public:
     // Starts the program; throws std::runtime_error when the pseudo-terminal or the start fails.
     explicit PtyProgram(const Launch& launch);
     ~PtyProgram();
@@ -146,7 +146,7 @@ public:
     // at the start: line editing, echo, signals, flow control), otherwise a list of what is wrong.
     std::string RestoreProblems();
 
-private:
+  private:
     static int OnSetTermProp(VTermProp prop, VTermValue* val, void* self);
     static int OnBell(void* self);
     static void OnOutput(const char* bytes, size_t len, void* self);

@@ -12,7 +12,7 @@
 namespace krx::e2e {
 
 class WorkDir {
-public:
+  public:
     WorkDir();
     ~WorkDir();
     WorkDir(const WorkDir&) = delete;
@@ -29,7 +29,7 @@ public:
     // SCREENS is the source tree's screens/ folder, and HELP.DAT copied from there.
     void WriteDemoSetup() const;
 
-private:
+  private:
     std::string m_path;
 };
 

@@ -17,8 +17,8 @@ namespace {
 constexpr double kCall = 90;
 
 void WriteConf(WorkDir& work, const std::string& com1, const std::string& extra = "") {
-    work.Write("krx.conf", "SCREENS = " + SourceDir() + "/screens\nCOM1 = " + com1 + "\nLOCKDIR = " + work.path() +
-                               "\nLPT1 = " + work.Path("LPT1.TXT") + "\n" + extra);
+    work.Write("krx.conf", "SCREENS = " + SourceDir() + "/screens\nCOM1 = " + com1 + "\nLOCKDIR = " +
+                               work.path() + "\nLPT1 = " + work.Path("LPT1.TXT") + "\n" + extra);
 }
 
 bool Has(const std::optional<std::string>& text, const std::string& part) {
@@ -33,8 +33,8 @@ void NoLockLeft(const WorkDir& work) {
 TEST(BureauCall, FromTheMenuAConsumerKeyedSentAndItsReportPrinted) {
     WorkDir work;
     work.WriteDemoSetup();  // member 1234567, access type P, LPT1, message pause 1 s
-    BureauProcess bureau({"--member", "1234567", "--code", "4321", "--connect-delay", "2", "--char-time", "0.002",
-                          "--log", work.Path("bureau.log")});
+    BureauProcess bureau({"--member", "1234567", "--code", "4321", "--connect-delay", "2", "--char-time",
+                          "0.002", "--log", work.Path("bureau.log")});
     WriteConf(work, bureau.device());
 
     PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
@@ -61,14 +61,16 @@ TEST(BureauCall, FromTheMenuAConsumerKeyedSentAndItsReportPrinted) {
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0", kCall)) << p.Dump();  // back at the menu
 
     auto printed = work.Read("LPT1.TXT");
-    for (const char* line : {" \r\nNM-SMITH,JOHN.\r\nCA-,,,SPRINGFIELD,IL,62701.\r\nID-SSS-123-45-6789.\r\n\r\n"
-                             "CONSUMER CREDIT REPORT\r\n",
-                             "\r\nCONSUMER: SMITH, JOHN\r\n", "\r\nIDENTIFICATION SENT: SSS-123-45-6789\r\n",
-                             "\r\nEND OF REPORT\r\n"})
+    for (const char* line :
+         {" \r\nNM-SMITH,JOHN.\r\nCA-,,,SPRINGFIELD,IL,62701.\r\nID-SSS-123-45-6789.\r\n\r\n"
+          "CONSUMER CREDIT REPORT\r\n",
+          "\r\nCONSUMER: SMITH, JOHN\r\n", "\r\nIDENTIFICATION SENT: SSS-123-45-6789\r\n",
+          "\r\nEND OF REPORT\r\n"})
         EXPECT_TRUE(Has(printed, line)) << line << "\n" << printed.value_or("(no LPT1.TXT)");
 
     p.Type("`");  // the trace of the call, on LPT1 after the report
-    ASSERT_TRUE(p.WaitFor([&] { return Has(work.Read("LPT1.TXT"), "STATUS=Terminating Connection"); })) << p.Dump();
+    ASSERT_TRUE(p.WaitFor([&] { return Has(work.Read("LPT1.TXT"), "STATUS=Terminating Connection"); }))
+        << p.Dump();
     printed = work.Read("LPT1.TXT");
     for (const char* line : {"\r\nSTATUS=Initializing printer\r\n", "\r\nSEND >>1234567-****,AB,P.<<\r\n",
                              "\r\nSEND >>NM-SMITH,JOHN.<<\r\n", "\r\nREADCOM SEEKING >>{CTRL Q}<<\r\n"})
@@ -81,8 +83,9 @@ TEST(BureauCall, FromTheMenuAConsumerKeyedSentAndItsReportPrinted) {
     EXPECT_TRUE(status->Success()) << status->Describe();
 
     auto log = work.Read("bureau.log");
-    for (const char* line : {"to modem    1234567-****,AB,P.{CR}", "log-in accepted", "to modem    NM-SMITH,JOHN.{CR}",
-                             "CONSUMER: SMITH, JOHN{CR}{LF}", "to modem    {CTRL D}{CR}", "port closed (DTR down)"})
+    for (const char* line :
+         {"to modem    1234567-****,AB,P.{CR}", "log-in accepted", "to modem    NM-SMITH,JOHN.{CR}",
+          "CONSUMER: SMITH, JOHN{CR}{LF}", "to modem    {CTRL D}{CR}", "port closed (DTR down)"})
         EXPECT_TRUE(Has(log, line)) << line << "\n" << log.value_or("(no log)");
     EXPECT_FALSE(Has(log, "4321"));
     NoLockLeft(work);
@@ -91,11 +94,12 @@ TEST(BureauCall, FromTheMenuAConsumerKeyedSentAndItsReportPrinted) {
 
 TEST(BureauCall, Krx4OnItsOwnAgainstTheBuiltInSimulatorInRealTime) {
     WorkDir work;
-    work.WriteLines("DEFAULT.DAT", {"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T", "2", "0", ""});
+    work.WriteLines("DEFAULT.DAT",
+                    {"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T", "2", "0", ""});
     work.WriteLines("SOCSEC.DAT", {"", "123-45-6789", "", "", "", "", "", "", "", "", "", "", "", "", ""});
     WriteConf(work, "sim",
-              "SIM = --member 1234567 --code 4321 --connect-delay 2 --char-time 0.002 --log " + work.Path("bureau.log") +
-                  "\n");
+              "SIM = --member 1234567 --code 4321 --connect-delay 2 --char-time 0.002 --log " +
+                  work.Path("bureau.log") + "\n");
 
     PtyProgram krx4(Launch(KrxProgram(4)).In(work.path()));
     ASSERT_TRUE(krx4.WaitForTextAnywhere("DEBUG (Y/N):")) << krx4.Dump();
@@ -121,13 +125,15 @@ TEST(BureauCall, Krx4OnItsOwnAgainstTheBuiltInSimulatorInRealTime) {
     EXPECT_TRUE(status->Success()) << status->Describe();
 
     auto log = work.Read("bureau.log");
-    for (const char* line : {"to modem    AT Z{CR}", "to modem    AT DT 5551212{CR}", "from modem  {CR}{LF}CONNECT 1200{CR}{LF}",
-                             "to modem    1234567-****,AB,1.{CR}", "log-in accepted", "to modem    DTEC-123-45-6789.{CTRL S}{CR}",
-                             "to modem    AT H0{CR}", "port closed (DTR down)"})
+    for (const char* line :
+         {"to modem    AT Z{CR}", "to modem    AT DT 5551212{CR}", "from modem  {CR}{LF}CONNECT 1200{CR}{LF}",
+          "to modem    1234567-****,AB,1.{CR}", "log-in accepted",
+          "to modem    DTEC-123-45-6789.{CTRL S}{CR}", "to modem    AT H0{CR}", "port closed (DTR down)"})
         EXPECT_TRUE(Has(log, line)) << line << "\n" << log.value_or("(no log)");
     EXPECT_FALSE(Has(log, "4321"));
     auto printed = work.Read("LPT1.TXT");
-    EXPECT_TRUE(Has(printed, " \r\nDTEC-123-45-6789.\r\n\r\nDTEC SEARCH\r\nSOCIAL SECURITY NUMBER 123-45-6789\r\n"))
+    EXPECT_TRUE(
+        Has(printed, " \r\nDTEC-123-45-6789.\r\n\r\nDTEC SEARCH\r\nSOCIAL SECURITY NUMBER 123-45-6789\r\n"))
         << printed.value_or("(no LPT1.TXT)");
     NoLockLeft(work);
 }

@@ -32,9 +32,11 @@ BureauProcess::BureauProcess(const std::vector<std::string>& options) {
     std::string line;
     char c;
     pollfd p{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1) line += c;
+    while (line.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1)
+        line += c;
     ::close(out[0]);
-    if (line.empty() || line.back() != '\n') throw std::runtime_error("krx-bureau did not say where it serves");
+    if (line.empty() || line.back() != '\n')
+        throw std::runtime_error("krx-bureau did not say where it serves");
     line.pop_back();
     m_device = line;
 }

@@ -9,7 +9,7 @@
 namespace krx::e2e {
 
 class BureauProcess {
-public:
+  public:
     // Starts krx-bureau with these options and waits for the path it serves on.
     explicit BureauProcess(const std::vector<std::string>& options);
     ~BureauProcess();
@@ -20,7 +20,7 @@ public:
     // Ends it (SIGTERM) and returns its exit status, or nothing when it had to be killed.
     std::optional<int> Stop();
 
-private:
+  private:
     pid_t m_pid = -1;
     std::string m_device;
 };

@@ -19,12 +19,12 @@ std::string MakeTempDir() {
 }
 
 class RoutineProgram final : public Program {
-public:
+  public:
     RoutineProgram(Platform& platform, SharedState& g, const std::function<void(Program&)>& body)
         : Program(platform, g), m_body(body) {}
     void Run() override { m_body(*this); }
 
-private:
+  private:
     const std::function<void(Program&)>& m_body;
 };
 

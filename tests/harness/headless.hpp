@@ -26,7 +26,7 @@ struct RunResult {
 };
 
 class Headless {
-public:
+  public:
     Headless();
     ~Headless();
 

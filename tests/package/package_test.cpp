@@ -60,11 +60,13 @@ TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
         int status = 0;
         EXPECT_NE(Output(name + " --version </dev/null", status).find("1.11"), std::string::npos);
         EXPECT_EQ(status, 0);
-        EXPECT_NE(Output(name + " --help </dev/null", status).find("Usage: krx" + std::to_string(n)), std::string::npos);
+        EXPECT_NE(Output(name + " --help </dev/null", status).find("Usage: krx" + std::to_string(n)),
+                  std::string::npos);
         EXPECT_EQ(status, 0);
     }
     int status = 0;
-    EXPECT_NE(Output(InstalledBin() + "/krx-bureau --help", status).find("usage: krx-bureau"), std::string::npos);
+    EXPECT_NE(Output(InstalledBin() + "/krx-bureau --help", status).find("usage: krx-bureau"),
+              std::string::npos);
     EXPECT_EQ(status, 0);
 }
 

@@ -20,7 +20,7 @@ namespace krx {
 namespace {
 
 class PortRelease : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     PortRelease() {
         winsize ws{};
         EXPECT_EQ(::openpty(&master, &slave, name, nullptr, &ws), 0);

@@ -62,8 +62,12 @@ Ser2netServer::Ser2netServer(const std::string& device, const std::string& folde
         std::ofstream out(config);
         out << "%YAML 1.1\n---\n"
                "connection: &krx\n"
-               "  accepter: tcp,127.0.0.1," << m_port << "\n"
-               "  connector: serialdev," << device << ",1200e71,local\n"
+               "  accepter: tcp,127.0.0.1,"
+            << m_port
+            << "\n"
+               "  connector: serialdev,"
+            << device
+            << ",1200e71,local\n"
                "  options:\n"
                "    kickolduser: true\n";
     }

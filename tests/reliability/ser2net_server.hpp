@@ -8,7 +8,7 @@
 namespace krx::e2e {
 
 class Ser2netServer {
-public:
+  public:
     // The ser2net program, or "" when it is not installed.
     static std::string Program();
 
@@ -25,7 +25,7 @@ public:
     // Ends it at once, as a server that loses power or its network.
     void Kill();
 
-private:
+  private:
     pid_t m_pid = -1;
     int m_port = 0;
 };

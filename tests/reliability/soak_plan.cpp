@@ -42,20 +42,31 @@ struct Expected {
 Expected Expect(const CallPlan& plan) {
     switch (plan.fault) {
         case Fault::BusyAlways:
-        case Fault::NoAnswer: return {kNoConnection | kHangUp};
+        case Fault::NoAnswer:
+            return {kNoConnection | kHangUp};
         case Fault::Silent:
-        case Fault::Dead: return {kNoModem};
-        case Fault::NoSignOn: return {kNoResponse | kHangUp};
-        case Fault::RejectOnce: return {kLoginFailed | kHangUp};
-        case Fault::RejectAll: return {kNotAccepted | kLoginFailed | kHangUp};
-        case Fault::DropInReply: return {(plan.decode_first ? kArdtFailed : kCarrierLost) | kHangUp};
-        case Fault::PrinterOffline: return {kPrinterNotReady | kHangUp};
-        case Fault::PrinterFails: return {kLostUnexpectedly, 0, 0, 25};
-        case Fault::KeyPressed: return {kKeyPressed | kHangUp};
+        case Fault::Dead:
+            return {kNoModem};
+        case Fault::NoSignOn:
+            return {kNoResponse | kHangUp};
+        case Fault::RejectOnce:
+            return {kLoginFailed | kHangUp};
+        case Fault::RejectAll:
+            return {kNotAccepted | kLoginFailed | kHangUp};
+        case Fault::DropInReply:
+            return {(plan.decode_first ? kArdtFailed : kCarrierLost) | kHangUp};
+        case Fault::PrinterOffline:
+            return {kPrinterNotReady | kHangUp};
+        case Fault::PrinterFails:
+            return {kLostUnexpectedly, 0, 0, 25};
+        case Fault::KeyPressed:
+            return {kKeyPressed | kHangUp};
         // Where the call stands when the adapter goes decides the message: the modem check, the
         // dialling or the call on line.
-        case Fault::Unplugged: return {0, kNoModem | kNoConnection | kLostUnexpectedly, kHangUp, 57};
-        default: return {kHangUp};
+        case Fault::Unplugged:
+            return {0, kNoModem | kNoConnection | kLostUnexpectedly, kHangUp, 57};
+        default:
+            return {kHangUp};
     }
 }
 
@@ -82,32 +93,59 @@ CallPlan DrawCall(std::mt19937& rng) {
     c.security_code = "4321";
     c.connect_delay = Uniform(rng, 2, 12);
     switch (plan.fault) {
-        case Fault::BusyOnce: c.dial_results = {sim::DialResult::Busy}; break;
-        case Fault::BusyAlways: c.dial_results = {sim::DialResult::Busy, sim::DialResult::Busy}; break;
-        case Fault::NoAnswer: c.dial_results = {sim::DialResult::NoAnswer, sim::DialResult::NoCarrier}; break;
-        case Fault::Silent: c.silent = true; break;
-        case Fault::Dead: c.dead = true; break;
-        case Fault::NoSignOn: c.ignore_wakeups = -1; break;
-        case Fault::RejectOnce: c.reject_logins = 1; break;
-        case Fault::RejectAll: c.reject_logins = 3; break;  // attempts + 1
-        case Fault::DropInReply: c.drop_in_reply = std::uniform_int_distribution<int>(0, 19)(rng); break;
+        case Fault::BusyOnce:
+            c.dial_results = {sim::DialResult::Busy};
+            break;
+        case Fault::BusyAlways:
+            c.dial_results = {sim::DialResult::Busy, sim::DialResult::Busy};
+            break;
+        case Fault::NoAnswer:
+            c.dial_results = {sim::DialResult::NoAnswer, sim::DialResult::NoCarrier};
+            break;
+        case Fault::Silent:
+            c.silent = true;
+            break;
+        case Fault::Dead:
+            c.dead = true;
+            break;
+        case Fault::NoSignOn:
+            c.ignore_wakeups = -1;
+            break;
+        case Fault::RejectOnce:
+            c.reject_logins = 1;
+            break;
+        case Fault::RejectAll:
+            c.reject_logins = 3;
+            break;  // attempts + 1
+        case Fault::DropInReply:
+            c.drop_in_reply = std::uniform_int_distribution<int>(0, 19)(rng);
+            break;
         case Fault::SlowBursts:
             c.burst_chars = std::uniform_int_distribution<int>(16, 40)(rng);
             c.burst_pause = Uniform(rng, 0.2, 1.0);
             break;
-        case Fault::Parity: c.parity_bit = true; break;
+        case Fault::Parity:
+            c.parity_bit = true;
+            break;
         case Fault::LongReplies:
             c.reply_min_chars = static_cast<size_t>(std::uniform_int_distribution<int>(1000, 6000)(rng));
             c.reply_form_feeds = true;
             c.reply_controls = true;
             break;
-        case Fault::NoEndMark: c.reply_end_mark = false; break;
+        case Fault::NoEndMark:
+            c.reply_end_mark = false;
+            break;
         // Within the first 20 seconds, when every call is still under way (the modem check alone
         // takes 10.5).
         case Fault::KeyPressed:
-        case Fault::OperatorF10: plan.at = Uniform(rng, 2, 20); break;
-        case Fault::Unplugged: plan.at = Uniform(rng, 1, 30); break;
-        default: break;
+        case Fault::OperatorF10:
+            plan.at = Uniform(rng, 2, 20);
+            break;
+        case Fault::Unplugged:
+            plan.at = Uniform(rng, 1, 30);
+            break;
+        default:
+            break;
     }
     return plan;
 }
@@ -127,8 +165,10 @@ bool ReachesTheRequests(const CallPlan& plan) {
         case Fault::LongReplies:
         case Fault::NoEndMark:
         case Fault::PrinterOffline:
-        case Fault::KeyPressed: return true;
-        default: return false;
+        case Fault::KeyPressed:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -42,7 +42,7 @@ std::string ListLines(std::vector<std::string> entries) {
 }
 
 class Soak {
-public:
+  public:
     Soak(int calls, unsigned seed) : m_calls(calls), m_rng(seed) {
         h.WriteFile("DEFAULT.DAT", DefaultsFile({"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T",
                                                  "2", "1", ""}));
@@ -97,7 +97,7 @@ public:
     const std::vector<HeapUse>& heap() const { return m_heap; }
     const std::map<std::string, int>& counts() const { return m_counts; }
 
-private:
+  private:
     void Fail(const std::string& what) {
         if (++m_failures <= 5)
             ADD_FAILURE() << "call " << m_done + 1 << " (" << Describe(m_plan) << "): " << what;
@@ -173,11 +173,20 @@ private:
                 h.printers.offline[1] = true;
                 m_printer_back_at = now + 5;
                 break;
-            case Fault::PrinterFails: h.printers.fail_after[1] = 1; break;  // takes the test line only
-            case Fault::OperatorF10: h.keys.At(now + m_plan.at).Press(key::F(10)); break;
-            case Fault::KeyPressed: h.keys.At(now + m_plan.at).Type("x"); break;
-            case Fault::Unplugged: h.sim_back_end->simulator(1).Unplug(now + m_plan.at); break;
-            default: break;
+            case Fault::PrinterFails:
+                h.printers.fail_after[1] = 1;
+                break;  // takes the test line only
+            case Fault::OperatorF10:
+                h.keys.At(now + m_plan.at).Press(key::F(10));
+                break;
+            case Fault::KeyPressed:
+                h.keys.At(now + m_plan.at).Type("x");
+                break;
+            case Fault::Unplugged:
+                h.sim_back_end->simulator(1).Unplug(now + m_plan.at);
+                break;
+            default:
+                break;
         }
     }
 

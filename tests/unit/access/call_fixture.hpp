@@ -45,7 +45,7 @@ inline std::vector<std::string> ReplyLines(const std::string& reply) {
 }
 
 class CallTest : public LineTest {
-protected:
+  protected:
     explicit CallTest(sim::Config config = OfficeBureau()) : LineTest(std::move(config)) {
         h.G.STARTED = kYes;  // the menu goes straight to its screen afterwards
     }

@@ -12,7 +12,7 @@ namespace krx::test {
 namespace {
 
 class WholeCall : public CallTest {
-protected:
+  protected:
     // Every file the run left in its folder, and every screen it showed, as one text.
     std::string EverythingVisible() const {
         std::string all;
@@ -39,11 +39,26 @@ TEST_F(WholeCall, WholeCallFromTheAccessFormToTheMenu) {
 
     std::vector<std::string> sent;
     for (const auto& c : sim.transcript().Of(sim::Flow::ToModem)) sent.push_back(c.bytes);
-    std::vector<std::string> expected = {"AT Z\r", "AT S1?\r", "AT H\r", "AT DT 5551212\r", "\r", "\r",
-                                         "1234567-****,AB,1.\r", "\x13", "NM-SMITH,JOHN.\r",
-                                         "CA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\r", "ES-ACME CORP,CLERK.\r",
-                                         "ID-SSS-123-45-6789,BDS-01/02/60.\r", "\x13", "\x04\r", "+", "+", "+", "+",
-                                         "AT H\r", "AT H0\r"};
+    std::vector<std::string> expected = {"AT Z\r",
+                                         "AT S1?\r",
+                                         "AT H\r",
+                                         "AT DT 5551212\r",
+                                         "\r",
+                                         "\r",
+                                         "1234567-****,AB,1.\r",
+                                         "\x13",
+                                         "NM-SMITH,JOHN.\r",
+                                         "CA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\r",
+                                         "ES-ACME CORP,CLERK.\r",
+                                         "ID-SSS-123-45-6789,BDS-01/02/60.\r",
+                                         "\x13",
+                                         "\x04\r",
+                                         "+",
+                                         "+",
+                                         "+",
+                                         "+",
+                                         "AT H\r",
+                                         "AT H0\r"};
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(sim.bureau().logins_accepted(), 1);
     EXPECT_EQ(sim.openings(), 1);
@@ -59,7 +74,8 @@ TEST_F(WholeCall, WholeCallFromTheAccessFormToTheMenu) {
     for (const auto& [time, screen] : h.frames) {
         for (int n = 1; n <= 24; ++n) {
             std::string row = screen.RowText(n);
-            masked |= row.find("Security Code") != std::string::npos && row.find(":****") != std::string::npos;
+            masked |=
+                row.find("Security Code") != std::string::npos && row.find(":****") != std::string::npos;
         }
         legend |= screen.Text(24, 1, 7) == "F9QUIT " && screen.Text(24, 72, 7) == "F10MENU" &&
                   screen.At(24, 3).attr == kReverse && screen.At(24, 72).attr == kNormal;
@@ -81,7 +97,7 @@ sim::Config DemoBureau() {
 }
 
 class DemoCall : public CallTest {
-protected:
+  protected:
     DemoCall() : CallTest(DemoBureau()) {}
 };
 
@@ -144,7 +160,8 @@ TEST_F(WholeCall, FramesByAccessKind) {
         ASSERT_FALSE(h.frames.empty());
         const Screen& form = h.frames.front().second;
         EXPECT_NE(form.RowText(3).find(c.title), std::string::npos) << form.Dump();
-        EXPECT_EQ(form.Text(1, 81 - static_cast<int>(c.screen.size()), static_cast<int>(c.screen.size())), c.screen);
+        EXPECT_EQ(form.Text(1, 81 - static_cast<int>(c.screen.size()), static_cast<int>(c.screen.size())),
+                  c.screen);
     }
     EXPECT_EQ(sim.openings(), 0);
 }
@@ -152,7 +169,8 @@ TEST_F(WholeCall, FramesByAccessKind) {
 TEST_F(WholeCall, StandAloneStartAsksForDebugAndAccess) {
     h.G = SharedState{};
     h.G.STARTED = kYes;
-    h.WriteFile("DEFAULT.DAT", DefaultsFile({"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T", "3", "1", ""}));
+    h.WriteFile("DEFAULT.DAT",
+                DefaultsFile({"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T", "3", "1", ""}));
     ClientRecord consumer = Consumer("SMITH", "JOHN");
     std::string client;
     for (int f = 1; f <= kClientFields; ++f) client += consumer[f] + "\r\n";

@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Ending{"WorkDone", "CREDIT", [](CallTest&, sim::Simulator&, Headless&) {}, "", true, false},
         Ending{"CarrierLostMidReply", "CREDIT",
-               [](CallTest&, sim::Simulator& s, Headless&) { s.config().drop_in_reply = 100; }, "Connection has been lost",
-               true, false},
+               [](CallTest&, sim::Simulator& s, Headless&) { s.config().drop_in_reply = 100; },
+               "Connection has been lost", true, false},
         Ending{"PrinterFailsMidReply", "CREDIT",
                [](CallTest&, sim::Simulator&, Headless& hl) { hl.printers.fail_after[1] = 1 + 4 + 3; },
                "Connection was lost unexpectedly; error # 25", false, false},
@@ -69,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                    hl.keys.At(100).Type("HELLO\x13");
                },
                "KSR Connection Has Been Lost", false, false},
-        Ending{"TerminalF10", "KSR", [](CallTest&, sim::Simulator&, Headless& hl) { hl.keys.At(100).Press(key::F(10)); },
-               "", true, false}),
+        Ending{"TerminalF10", "KSR",
+               [](CallTest&, sim::Simulator&, Headless& hl) { hl.keys.At(100).Press(key::F(10)); }, "", true,
+               false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

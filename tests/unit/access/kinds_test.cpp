@@ -5,8 +5,9 @@
 namespace krx::test {
 namespace {
 
-const std::string kSmith = "NM-SMITH,JOHN.\rCA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\rES-ACME CORP,CLERK.\r"
-                           "ID-SSS-123-45-6789,BDS-01/02/60.\r";
+const std::string kSmith =
+    "NM-SMITH,JOHN.\rCA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\rES-ACME CORP,CLERK.\r"
+    "ID-SSS-123-45-6789,BDS-01/02/60.\r";
 
 std::vector<std::string> Lines(const std::string& request) { return ReplyLines(request); }
 
@@ -24,23 +25,33 @@ TEST_F(CallTest, CreditInquiriesOneAfterTheOtherEachAfterTheLastReply) {
     TypeForm();
     EXPECT_EQ(Call().started, (std::vector<ProgramId>{ProgramId::KRX4, ProgramId::KRX0}));
 
-    std::string doe_request = "NM-DOE,JANE.\rCA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\rES-ACME CORP,CLERK.\r"
-                              "ID-SSS-123-45-6789,AGE-45.\r";
+    std::string doe_request =
+        "NM-DOE,JANE.\rCA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\rES-ACME CORP,CLERK.\r"
+        "ID-SSS-123-45-6789,AGE-45.\r";
     EXPECT_EQ(sim.bureau().requests(), (std::vector<std::string>{kSmith, doe_request}));
 
     // Each line a second after the one before, CTRL-S a second after the last; the next inquiry
     // three seconds after the reply's end mark came in, the hang-up three seconds after the last.
     double t0 = SentAt("NM-SMITH");
     double first = ReplyEnd("SMITH, JOHN") - t0, second = ReplyEnd("DOE, JANE") - t0;
-    Writes expected = {{0, "NM-SMITH,JOHN.\r"}, {1, "CA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\r"},
-                       {2, "ES-ACME CORP,CLERK.\r"}, {3, "ID-SSS-123-45-6789,BDS-01/02/60.\r"}, {4, "\x13"}};
-    Writes lines = {{0, "NM-DOE,JANE.\r"}, {1, "CA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\r"},
-                    {2, "ES-ACME CORP,CLERK.\r"}, {3, "ID-SSS-123-45-6789,AGE-45.\r"}, {4, "\x13"}};
+    Writes expected = {{0, "NM-SMITH,JOHN.\r"},
+                       {1, "CA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\r"},
+                       {2, "ES-ACME CORP,CLERK.\r"},
+                       {3, "ID-SSS-123-45-6789,BDS-01/02/60.\r"},
+                       {4, "\x13"}};
+    Writes lines = {{0, "NM-DOE,JANE.\r"},
+                    {1, "CA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\r"},
+                    {2, "ES-ACME CORP,CLERK.\r"},
+                    {3, "ID-SSS-123-45-6789,AGE-45.\r"},
+                    {4, "\x13"}};
     for (const auto& [t, bytes] : lines) expected.emplace_back(first + 3 + t, bytes);
     for (const auto& [t, bytes] : HangUpBytes()) expected.emplace_back(second + 3 + t, bytes);
     EXPECT_EQ(Render(SentSince(t0)), Render(expected));
 
-    EXPECT_EQ(Printed(), Concat({{" "}, Lines(kSmith), ReplyLines(Reply(kSmith)), Lines(doe_request),
+    EXPECT_EQ(Printed(), Concat({{" "},
+                                 Lines(kSmith),
+                                 ReplyLines(Reply(kSmith)),
+                                 Lines(doe_request),
                                  ReplyLines(Reply(doe_request))}));
     EXPECT_TRUE(ShownOnRow(13, "Transmitting JOHN SMITH"));
     EXPECT_TRUE(ShownOnRow(13, "Transmitting JANE DOE"));
@@ -59,7 +70,8 @@ TEST_F(CallTest, PrinterZeroScrollsTheRepliesOverTheScreenWithProgressOnTheStatu
     // the title long gone.
     bool scrolled = false;
     for (const auto& [time, screen] : h.frames)
-        scrolled |= screen.RowText(22).starts_with("END OF REPORT") && screen.RowText(1).find("SCREEN") == std::string::npos;
+        scrolled |= screen.RowText(22).starts_with("END OF REPORT") &&
+                    screen.RowText(1).find("SCREEN") == std::string::npos;
     EXPECT_TRUE(scrolled);
     EXPECT_TRUE(ShownOnRow(25, "Receiving"));
     EXPECT_TRUE(h.printers.lines.empty());
@@ -72,7 +84,8 @@ TEST_F(CallTest, DecodeCallOpensSendsEachCodeAndCloses) {
     h.G.DECODELOADED = kYes;
     TypeForm();
     Call();
-    EXPECT_EQ(sim.bureau().requests(), (std::vector<std::string>{"ARDT.", "ARDT-AB12.", "ARDT-CD34.", "ARDT-END."}));
+    EXPECT_EQ(sim.bureau().requests(),
+              (std::vector<std::string>{"ARDT.", "ARDT-AB12.", "ARDT-CD34.", "ARDT-END."}));
 
     // The first code three seconds after the opening's PROCEED (what follows it is taken in for 3
     // s); each code's reply three seconds after it; the closing right before the hang-up.
@@ -81,11 +94,15 @@ TEST_F(CallTest, DecodeCallOpensSendsEachCodeAndCloses) {
     // A reply that is in by the end of the 3-second wait after its request is taken in at once.
     double one = std::max(ReplyEnd("CODE AB12") - t0, proceed + 6);
     double three = std::max(ReplyEnd("CODE CD34") - t0, one + 3);
-    Writes expected = {{0, "ARDT.\x13\r"}, {proceed + 3, "ARDT-AB12.\x13\r"}, {one, "ARDT-CD34.\x13\r"},
+    Writes expected = {{0, "ARDT.\x13\r"},
+                       {proceed + 3, "ARDT-AB12.\x13\r"},
+                       {one, "ARDT-CD34.\x13\r"},
                        {three, "ARDT-END.\x13\r"}};
     for (const auto& [t, bytes] : HangUpBytes()) expected.emplace_back(three + t, bytes);
     EXPECT_EQ(Render(SentSince(t0)), Render(expected));
-    EXPECT_EQ(Printed(), Concat({{" ", "ARDT-AB12."}, ReplyLines(Reply("ARDT-AB12.")), {"ARDT-CD34."},
+    EXPECT_EQ(Printed(), Concat({{" ", "ARDT-AB12."},
+                                 ReplyLines(Reply("ARDT-AB12.")),
+                                 {"ARDT-CD34."},
                                  ReplyLines(Reply("ARDT-CD34."))}));
     EXPECT_TRUE(ShownOnRow(13, "Transmitting decode 1"));
     EXPECT_TRUE(ShownOnRow(13, "Transmitting decode 3"));
@@ -112,8 +129,12 @@ TEST_F(CallTest, ControlCharactersOfARequestFieldNeverReachTheLine) {
     smith[1] = "SMI\x13TH";
     smith[11] = "ACME\x04 CORP";
     PostClients({smith});
-    h.G.SOCSEC[1] = "111-22-\x11" "3333";
-    h.G.DECODE[1] = "AB\x04" "12";
+    h.G.SOCSEC[1] =
+        "111-22-\x11"
+        "3333";
+    h.G.DECODE[1] =
+        "AB\x04"
+        "12";
     TypeForm();
     Call();
     EXPECT_EQ(sim.bureau().requests(),
@@ -127,7 +148,9 @@ TEST_F(CallTest, FormFeedsAndOtherControlsOfAReplyPrintAsTags) {
     PostClients({Consumer("SMITH", "JOHN")});
     TypeForm();
     Call();
-    auto has = [&](const std::string& line) { return std::find(Printed().begin(), Printed().end(), line) != Printed().end(); };
+    auto has = [&](const std::string& line) {
+        return std::find(Printed().begin(), Printed().end(), line) != Printed().end();
+    };
     EXPECT_TRUE(has("{CTRL G}{esc}[1mCONSUMER CREDIT REPORT{esc}[0m")) << ::testing::PrintToString(Printed());
     EXPECT_TRUE(has("{CTRL L}INDIVIDUAL INQUIRY"));  // NUL and DEL vanish: nothing before the form feed
     for (const auto& line : Printed())
@@ -155,7 +178,8 @@ TEST_P(LongReplies, EachIsPrintedWholeAndOnceAndTheNextRequestWaitsForItsEndMark
     ASSERT_EQ(sim.bureau().requests().size(), 2u);
     std::string smith = sim.bureau().requests()[0], doe = sim.bureau().requests()[1];
     EXPECT_GE(Reply(smith).size(), 3000u);
-    EXPECT_EQ(Printed(), Concat({{" "}, Lines(smith), ReplyLines(Reply(smith)), Lines(doe), ReplyLines(Reply(doe))}));
+    EXPECT_EQ(Printed(),
+              Concat({{" "}, Lines(smith), ReplyLines(Reply(smith)), Lines(doe), ReplyLines(Reply(doe))}));
     EXPECT_NEAR(SentAt("NM-DOE"), ReplyEnd("SMITH, JOHN") + 3, 1e-6);
     EXPECT_NEAR(SentAt("\x04\r"), ReplyEnd("DOE, JANE") + 3, 1e-6);
 }
@@ -197,14 +221,24 @@ TEST_P(Kinds, SendInTheirOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, Kinds,
     ::testing::Values(
-        KindCase{"SocsecSendsEntriesTwoAndFive", "SOCSEC", true, {"DTEC-111-22-3333.", "DTEC-444-55-6666."},
-                 {"Transmitting DTEC 2", "Transmitting DTEC 5"}, "SOCSEC"},
-        KindCase{"AllWithCreditData", "ALL", true,
+        KindCase{"SocsecSendsEntriesTwoAndFive",
+                 "SOCSEC",
+                 true,
+                 {"DTEC-111-22-3333.", "DTEC-444-55-6666."},
+                 {"Transmitting DTEC 2", "Transmitting DTEC 5"},
+                 "SOCSEC"},
+        KindCase{"AllWithCreditData",
+                 "ALL",
+                 true,
                  {kSmith, "DTEC-111-22-3333.", "DTEC-444-55-6666.", "ARDT.", "ARDT-AB12.", "ARDT-END."},
-                 {"Transmitting JOHN SMITH", "Transmitting DTEC 5", "Transmitting decode 4"}, "DECODE"},
-        KindCase{"AllWithoutCreditData", "ALL", false,
+                 {"Transmitting JOHN SMITH", "Transmitting DTEC 5", "Transmitting decode 4"},
+                 "DECODE"},
+        KindCase{"AllWithoutCreditData",
+                 "ALL",
+                 false,
                  {"ARDT.", "DTEC-111-22-3333.", "DTEC-444-55-6666.", "ARDT.", "ARDT-AB12.", "ARDT-END."},
-                 {"Transmitting DTEC 2", "Transmitting decode 4"}, "DECODE"}),
+                 {"Transmitting DTEC 2", "Transmitting decode 4"},
+                 "DECODE"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

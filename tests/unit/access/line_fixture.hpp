@@ -25,7 +25,7 @@ inline sim::Config OfficeBureau() {
 using Writes = std::vector<std::pair<double, std::string>>;
 
 class LineTest : public ::testing::Test {
-protected:
+  protected:
     explicit LineTest(sim::Config config = OfficeBureau()) : sim(h.UseSimulator(config)) {
         h.G.DEFAULTSLOADED = kYes;
         h.G.MODE = "CREDIT";
@@ -104,7 +104,8 @@ protected:
 
 // The hang-up's writes after `start`, as (seconds after start, bytes).
 inline Writes HangUpBytes() {
-    return {{0, "\x04\r"}, {1.4, "+"}, {2.8, "+"}, {4.2, "+"}, {5.6, "+"}, {8.6, "AT H\r"}, {10.6, "AT H0\r"}};
+    return {{0, "\x04\r"}, {1.4, "+"},      {2.8, "+"},       {4.2, "+"},
+            {5.6, "+"},    {8.6, "AT H\r"}, {10.6, "AT H0\r"}};
 }
 
 // The writes as text, one per line with its time to the millisecond, for readable comparisons.

@@ -45,7 +45,9 @@ TEST_P(Loading, RequestFilesAndThePresenceCheck) {
     EXPECT_EQ(Shown("There is No data to Send"), c.requests.empty());
     EXPECT_EQ(sim.openings(), c.requests.empty() ? 0 : 1);
     EXPECT_EQ(sim.bureau().requests(), c.requests);
-    int16_t flag = c.access == "CREDIT" ? h.G.CLIENTLOADED : c.access == "DECODE" ? h.G.DECODELOADED : h.G.SOCSECLOADED;
+    int16_t flag = c.access == "CREDIT"   ? h.G.CLIENTLOADED
+                   : c.access == "DECODE" ? h.G.DECODELOADED
+                                          : h.G.SOCSECLOADED;
     EXPECT_EQ(flag, c.loaded_after);
 }
 
@@ -54,20 +56,33 @@ const ClientRecord kEmpty{};
 INSTANTIATE_TEST_SUITE_P(
     Files, Loading,
     ::testing::Values(
-        LoadCase{"FirstInquiryEmptyLaterOnesSent", "CREDIT",
+        LoadCase{"FirstInquiryEmptyLaterOnesSent",
+                 "CREDIT",
                  {{"b/CLIENT.DAT", ClientFile({kEmpty, Consumer("DOE", "JANE"), kEmpty})}},
                  {"NM-DOE,JANE.\rCA-12,MAIN ST,APT 4,SPRINGFIELD,IL,62701.\rES-ACME CORP,CLERK.\r"
                   "ID-SSS-123-45-6789,BDS-01/02/60.\r"},
                  kYes},
         LoadCase{"AllInquiriesEmpty", "CREDIT", {{"b/CLIENT.DAT", ClientFile({kEmpty, kEmpty})}}, {}, 0},
         LoadCase{"CreditFileMissing", "CREDIT", {}, {}, 0},
-        LoadCase{"CreditFileEndsInsideAnInquiry", "CREDIT",
-                 {{"b/CLIENT.DAT", ClientFile({Consumer("DOE", "JANE")}) + "SMITH\r\nJOHN\r\n"}}, {}, 0},
+        LoadCase{"CreditFileEndsInsideAnInquiry",
+                 "CREDIT",
+                 {{"b/CLIENT.DAT", ClientFile({Consumer("DOE", "JANE")}) + "SMITH\r\nJOHN\r\n"}},
+                 {},
+                 0},
         LoadCase{"DecodeFileOfFourteenLines", "DECODE", {{"DECODE.DAT", ListFile(14, {{1, "AB12"}})}}, {}, 0},
-        LoadCase{"DecodeOnlyTheLastLine", "DECODE", {{"DECODE.DAT", ListFile(15, {{15, "ZZ99"}})}},
-                 {"ARDT.", "ARDT-ZZ99.", "ARDT-END."}, kYes},
+        LoadCase{"DecodeOnlyTheLastLine",
+                 "DECODE",
+                 {{"DECODE.DAT", ListFile(15, {{15, "ZZ99"}})}},
+                 {"ARDT.", "ARDT-ZZ99.", "ARDT-END."},
+                 kYes},
         LoadCase{"SocsecAllEmpty", "SOCSEC", {{"SOCSEC.DAT", ListFile(15, {})}}, {}, 0},
-        LoadCase{"SocsecWithAControlCharacter", "SOCSEC", {{"SOCSEC.DAT", ListFile(15, {{1, "123-45-\x04" "6789"}})}}, {}, 0}),
+        LoadCase{"SocsecWithAControlCharacter",
+                 "SOCSEC",
+                 {{"SOCSEC.DAT", ListFile(15, {{1,
+                                                "123-45-\x04"
+                                                "6789"}})}},
+                 {},
+                 0}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CallTest, AllWithNothingAnywhereLeavesTheFlagsAsTheyWere) {

@@ -13,18 +13,21 @@ sim::Config LineUp(const std::function<void(sim::Config&)>& change = {}) {
 }
 
 class LoginTest : public LineTest {
-protected:
+  protected:
     explicit LoginTest(sim::Config config = LineUp()) : LineTest(std::move(config)) {
         OpenPort(Phase::Online);
         t0 = h.clock.Now();
     }
-    std::optional<ProgramId> Login() { return Run([](AccessProgram& a) { a.LoginDialogue(); }); }
+    std::optional<ProgramId> Login() {
+        return Run([](AccessProgram& a) { a.LoginDialogue(); });
+    }
     double t0 = 0;
 };
 
 TEST_F(LoginTest, WakesTheBureauAndLogsIn) {
     EXPECT_FALSE(Login());
-    EXPECT_EQ(Render(SentSince(t0)), Render({{0, "\r"}, {1, "\r"}, {2, "1234567-****,AB,1.\r"}, {3, "\x13"}}));
+    EXPECT_EQ(Render(SentSince(t0)),
+              Render({{0, "\r"}, {1, "\r"}, {2, "1234567-****,AB,1.\r"}, {3, "\x13"}}));
     EXPECT_EQ(sim.bureau().logins_accepted(), 1);
     EXPECT_TRUE(p.ONLINE);
     EXPECT_NE(p.MODEM.find("PROCEED"), std::string::npos);
@@ -46,30 +49,38 @@ TEST_F(LoginTest, LogInTextKeepsEmptyValuesBetweenItsSeparators) {
 }
 
 class SlowToWake : public LoginTest {
-protected:
+  protected:
     SlowToWake() : LoginTest(LineUp([](sim::Config& c) { c.ignore_wakeups = 2; })) {}
 };
 
 TEST_F(SlowToWake, SecondAttemptWaitsForPleaseRetry) {
     EXPECT_FALSE(Login());
     // Two returns, 10 s for the prompt, two more returns 1 s and 3 s apart, then the second attempt.
-    EXPECT_EQ(Render(SentSince(t0)), Render({{0, "\r"}, {1, "\r"}, {12, "\r"}, {13, "\r"}, {16, "\r"}, {17, "\r"},
-                                            {18, "1234567-****,AB,1.\r"}, {19, "\x13"}}));
+    EXPECT_EQ(Render(SentSince(t0)), Render({{0, "\r"},
+                                             {1, "\r"},
+                                             {12, "\r"},
+                                             {13, "\r"},
+                                             {16, "\r"},
+                                             {17, "\r"},
+                                             {18, "1234567-****,AB,1.\r"},
+                                             {19, "\x13"}}));
     std::vector<std::string> seeking;
     for (const auto& t : Trace())
         if (t.starts_with("READCOM SEEKING")) seeking.push_back(t);
-    EXPECT_EQ(seeking, (std::vector<std::string>{"READCOM SEEKING >>PLEASE SIGN-ON<<", "READCOM SEEKING >>PLEASE RETRY<<",
-                                                 "READCOM SEEKING >>PROCEED<<"}));
+    EXPECT_EQ(seeking,
+              (std::vector<std::string>{"READCOM SEEKING >>PLEASE SIGN-ON<<",
+                                        "READCOM SEEKING >>PLEASE RETRY<<", "READCOM SEEKING >>PROCEED<<"}));
 }
 
 class NeverWakes : public LoginTest {
-protected:
+  protected:
     NeverWakes() : LoginTest(LineUp([](sim::Config& c) { c.ignore_wakeups = -1; })) { h.G.ATTEMPTS = "2"; }
 };
 
 TEST_F(NeverWakes, GivesUpAfterTheAttemptsAndHangsUp) {
     EXPECT_EQ(Login(), ProgramId::KRX0);
-    Writes expected = {{0, "\r"}, {1, "\r"}, {12, "\r"}, {13, "\r"}, {16, "\r"}, {17, "\r"}, {28, "\r"}, {29, "\r"}};
+    Writes expected = {{0, "\r"},  {1, "\r"},  {12, "\r"}, {13, "\r"},
+                       {16, "\r"}, {17, "\r"}, {28, "\r"}, {29, "\r"}};
     for (const auto& [t, bytes] : HangUpBytes()) expected.push_back({33 + t, bytes});
     EXPECT_EQ(Render(SentSince(t0)), Render(expected));
     EXPECT_TRUE(Shown("The credit bureau has not responded to the call"));
@@ -77,11 +88,12 @@ TEST_F(NeverWakes, GivesUpAfterTheAttemptsAndHangsUp) {
 }
 
 class RejectsEveryLogin : public LoginTest {
-protected:
+  protected:
     RejectsEveryLogin()
         : LoginTest(LineUp([](sim::Config& c) {
               c.reject_logins = 99;
-              c.reject_text = "\r\nINVALID SIGN-ON: MEMBER NUMBER AND SECURITY CODE DO NOT MATCH OUR RECORDS\r\n";
+              c.reject_text =
+                  "\r\nINVALID SIGN-ON: MEMBER NUMBER AND SECURITY CODE DO NOT MATCH OUR RECORDS\r\n";
           })) {
         h.G.ATTEMPTS = "2";
     }
@@ -98,7 +110,8 @@ TEST_F(RejectsEveryLogin, TriesAttemptsPlusOneTimesThenHangsUp) {
     for (const auto& [t, bytes] : HangUpBytes()) expected.push_back({54 + t, bytes});
     EXPECT_EQ(Render(SentSince(t0)), Render(expected));
 
-    std::string answer = "INVALID SIGN-ON: MEMBER NUMBER AND SECURITY CODE DO NOT MATCH OUR RECORDSPLEASE RETRY";
+    std::string answer =
+        "INVALID SIGN-ON: MEMBER NUMBER AND SECURITY CODE DO NOT MATCH OUR RECORDSPLEASE RETRY";
     EXPECT_EQ(TimesShown("Login Failed: " + answer.substr(answer.size() - 60)), 3);
     EXPECT_TRUE(Shown("Bureau did not accept log-in information"));
     EXPECT_EQ(sim.bureau().logins_rejected(), 3);
@@ -122,7 +135,8 @@ TEST_F(LoginTest, NoCarrierWhileWaitingForProceedIsAFailedAttempt) {
     EXPECT_TRUE(Shown("Login Failed: 1234567-****,AB,1."));
     EXPECT_TRUE(Shown("Bureau did not accept log-in information"));
     for (const auto& line : Trace()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
-    for (const auto& [time, screen] : h.frames) EXPECT_EQ(screen.Dump().find("4321"), std::string::npos) << time;
+    for (const auto& [time, screen] : h.frames)
+        EXPECT_EQ(screen.Dump().find("4321"), std::string::npos) << time;
     EXPECT_EQ(sim.transcript().Render().find("4321"), std::string::npos) << sim.transcript().Render();
 }
 
@@ -202,7 +216,8 @@ TEST_P(OnlineFailures, EndTheCallWithTheirNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OnlineFailures,
-                         ::testing::Values(OnlineFault{"DeviceLost", true, " 57"}, OnlineFault{"DeviceTimeout", false, " 24"}),
+                         ::testing::Values(OnlineFault{"DeviceLost", true, " 57"},
+                                           OnlineFault{"DeviceTimeout", false, " 24"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -19,7 +19,7 @@ void AddPass(Writes& w, double at) {
 }
 
 class SilentModem : public LineTest {
-protected:
+  protected:
     SilentModem() : LineTest(With([](sim::Config& c) { c.silent = true; })) {}
 };
 
@@ -54,7 +54,7 @@ TEST_F(LineTest, AnsweringModemPassesOnTheFirstPass) {
 }
 
 class DeadModem : public LineTest {
-protected:
+  protected:
     DeadModem() : LineTest(With([](sim::Config& c) { c.dead = true; })) {}
 };
 
@@ -116,7 +116,7 @@ TEST_F(LineTest, ModemDyingWhileDiallingEndsWithNoConnection) {
 }
 
 class BusyBureau : public LineTest {
-protected:
+  protected:
     BusyBureau() : LineTest(With([](sim::Config& c) { c.dial_results.assign(5, sim::DialResult::Busy); })) {
         OpenPort(Phase::Dialling);
     }
@@ -126,8 +126,10 @@ TEST_F(BusyBureau, ThreeAttemptsWithGrowingWaitsAndAHangUpBetween) {
     double t0 = h.clock.Now();
     EXPECT_EQ(Run([](AccessProgram& a) { a.Dial(); }), ProgramId::KRX0);
     // A dial, its wait, 40 s for CONNECT; between attempts "AT H", 3 s, 1 s of answers, 3 s.
-    Writes expected = {{0, "AT DT 5551212\r"}, {40.5, "AT H\r"},                 //
-                       {47.5, "AT DT 5551212\r"}, {47.5 + 41.0, "AT H\r"},       //
+    Writes expected = {{0, "AT DT 5551212\r"},
+                       {40.5, "AT H\r"},  //
+                       {47.5, "AT DT 5551212\r"},
+                       {47.5 + 41.0, "AT H\r"},  //
                        {95.5, "AT DT 5551212\r"}};
     // The message's pause of a second, then the hang-up.
     for (const auto& [t, bytes] : HangUpBytes()) expected.push_back({95.5 + 41.5 + 1 + t, bytes});
@@ -136,8 +138,9 @@ TEST_F(BusyBureau, ThreeAttemptsWithGrowingWaitsAndAHangUpBetween) {
     std::vector<std::string> progress;
     for (const auto& t : Trace())
         if (t.starts_with("STATUS=") && !t.starts_with("STATUS=Opening")) progress.push_back(t);
-    EXPECT_EQ(progress, (std::vector<std::string>{"STATUS=Dialing Credit Bureau", "STATUS=Re-Dialing Credit Bureau",
-                                                  "STATUS=Re-Dialing Credit Bureau", "STATUS=Terminating Connection"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"STATUS=Dialing Credit Bureau", "STATUS=Re-Dialing Credit Bureau",
+                                        "STATUS=Re-Dialing Credit Bureau", "STATUS=Terminating Connection"}));
     EXPECT_EQ(sim.modem().dials(), 3);
 }
 

@@ -69,7 +69,7 @@ TEST_F(LineTest, InvalidPrinterIdReturnsToTheMenu) {
 
 // A pseudo-terminal standing in for a serial device on COM1.
 class DevicePortTest : public LineTest {
-protected:
+  protected:
     DevicePortTest() {
         winsize ws{};
         EXPECT_EQ(::openpty(&master, &slave, name, nullptr, &ws), 0);
@@ -87,7 +87,8 @@ protected:
 
 TEST_F(DevicePortTest, OpensTheDeviceAndLocksItWhileOpen) {
     OpenPort();
-    EXPECT_EQ(h.ReadFile(LockFileName(name)), std::string(10 - std::to_string(::getpid()).size(), ' ') + std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(h.ReadFile(LockFileName(name)),
+              std::string(10 - std::to_string(::getpid()).size(), ' ') + std::to_string(::getpid()) + "\n");
     ASSERT_FALSE(Run([](AccessProgram& a) { a.SEND("AT Z"); }));
     char buf[16] = {};
     EXPECT_EQ(::read(master, buf, sizeof buf), 5);
@@ -109,7 +110,7 @@ struct OpenFailure {
 void PrintTo(const OpenFailure& f, std::ostream* os) { *os << f.name; }
 
 class PortFailures : public DevicePortTest, public ::testing::WithParamInterface<OpenFailure> {
-protected:
+  protected:
     void Arrange() {
         switch (GetParam().way) {
             case Way::LiveLockFile: {
@@ -126,9 +127,15 @@ protected:
                 h.settings.Set("COM1", "sim");
                 m_held = h.sys.serial->Open("COM1:1200,E,7,1");
                 break;
-            case Way::UnnamedPort: h.G.COMPORT = "3"; break;
-            case Way::MissingDevice: h.settings.Set("COM1", "/nonexistent/tty"); break;
-            case Way::BadSpeed: h.G.BAUD = "1234"; break;
+            case Way::UnnamedPort:
+                h.G.COMPORT = "3";
+                break;
+            case Way::MissingDevice:
+                h.settings.Set("COM1", "/nonexistent/tty");
+                break;
+            case Way::BadSpeed:
+                h.G.BAUD = "1234";
+                break;
         }
     }
     ~PortFailures() override {
@@ -144,8 +151,9 @@ TEST_P(PortFailures, CouldNotOpen) {
     double t0 = h.clock.Now();
     EXPECT_EQ(Run([](AccessProgram& a) { a.OpenSerialPort(); }), ProgramId::KRX0);
     EXPECT_FALSE(p.PORTOPEN);
-    EXPECT_EQ(Count(Trace(), "STATUS=Opening Communications Port " + h.G.COMPORT + " at " + h.G.BAUD + " Baud"),
-              GetParam().attempts);
+    EXPECT_EQ(
+        Count(Trace(), "STATUS=Opening Communications Port " + h.G.COMPORT + " at " + h.G.BAUD + " Baud"),
+        GetParam().attempts);
     EXPECT_TRUE(Shown("Could not open " + h.G.COMPORT + ";Check configuration"));
     EXPECT_NEAR(h.clock.Now() - t0, GetParam().attempts * 1.0 + 1.0, 1e-9);  // a second after each, the pause
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));

@@ -14,7 +14,7 @@ sim::Config InstantBursts() {
 }
 
 class ReadcomTest : public LineTest {
-protected:
+  protected:
     ReadcomTest() : LineTest(InstantBursts()) { OpenPort(); }
 
     // Runs READCOM with this target and limit; returns when it came back (seconds after the call).
@@ -35,7 +35,8 @@ TEST_F(ReadcomTest, TargetInTheMiddleOfABurstEndsTheCallWithTheRestOfThatBurst) 
     EXPECT_EQ(p.MODEM, "AT DT 5551212\r\r\nCONNECT 1200\r\nxyz");
     EXPECT_FALSE(p.MOREDATA);
     EXPECT_EQ(Trace()[Trace().size() - 2], "READCOM SEEKING >>CONNECT<<");
-    EXPECT_EQ(Trace().back(), "READCOM RETURNS >>AT DT 5551212{C/R}{C/R}CONNECT 1200{C/R}xyz<<(TARGET FOUND)");
+    EXPECT_EQ(Trace().back(),
+              "READCOM RETURNS >>AT DT 5551212{C/R}{C/R}CONNECT 1200{C/R}xyz<<(TARGET FOUND)");
     EXPECT_EQ(p.CTRLNAME[13], "\r");
 
     // What came after the target is left for the next call.
@@ -166,7 +167,8 @@ TEST_P(ReadcomKeys, KeysDuringTheWait) {
 
 INSTANTIATE_TEST_SUITE_P(
     AnyKey, ReadcomKeys,
-    ::testing::Values(KeyCase{"x", std::nullopt, "A key was pressed; if you wish to exit, press F9 or F10", false},
+    ::testing::Values(KeyCase{"x", std::nullopt, "A key was pressed; if you wish to exit, press F9 or F10",
+                              false},
                       KeyCase{key::F(1), std::nullopt, "Only F9 and F10 are valid here", false},
                       KeyCase{key::kUp, std::nullopt, "Only F9 and F10 are valid here", false},
                       KeyCase{key::F(10), ProgramId::KRX0, "", true},

@@ -32,8 +32,10 @@ const PrintCase kPrints[] = {
 };
 
 class PrintReplies : public LineTest, public ::testing::WithParamInterface<PrintCase> {
-protected:
-    PrintReplies() { Run([](AccessProgram& a) { a.OpenPrinterOutput(); }); }
+  protected:
+    PrintReplies() {
+        Run([](AccessProgram& a) { a.OpenPrinterOutput(); });
+    }
 };
 
 TEST_P(PrintReplies, LinesOnThePrinterOutput) {
@@ -91,7 +93,7 @@ struct Pace {
 void PrintTo(const Pace& p, std::ostream* os) { *os << p.name; }
 
 class Receiving : public LineTest, public ::testing::WithParamInterface<Pace> {
-protected:
+  protected:
     Receiving() {
         sim.config().burst_chars = GetParam().burst_chars;
         sim.config().burst_pause = GetParam().burst_pause;
@@ -101,14 +103,16 @@ protected:
     }
     std::string Report(char fill, size_t chars) {
         std::string text;
-        for (int i = 0; text.size() < chars; ++i) text += std::string(60, fill) + " LINE " + std::to_string(i) + "\r\n";
+        for (int i = 0; text.size() < chars; ++i)
+            text += std::string(60, fill) + " LINE " + std::to_string(i) + "\r\n";
         return text;
     }
     // When the last of n characters sent from `first_at` reaches the program.
     double LastArrival(double first_at, size_t n) const {
         double last = static_cast<double>(n) - 1;
         int burst = GetParam().burst_chars;
-        return first_at + (last + 1) * 0.008 + (burst ? std::floor(last / burst) * GetParam().burst_pause : 0);
+        return first_at + (last + 1) * 0.008 +
+               (burst ? std::floor(last / burst) * GetParam().burst_pause : 0);
     }
     std::vector<std::string> Printed() const {
         return {h.printers.lines.at(1).begin() + 1, h.printers.lines.at(1).end()};

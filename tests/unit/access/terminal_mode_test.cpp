@@ -6,7 +6,7 @@ namespace krx::test {
 namespace {
 
 class Terminal : public CallTest {
-protected:
+  protected:
     Terminal() { h.G.ACCESS = "KSR"; }
     // The access form: code and initials, then "Use computer to log in" and "Auto CTRL-S".
     void Form(const std::string& login, const std::string& auto_ctrl_s) {
@@ -57,7 +57,8 @@ TEST_F(Terminal, LoggedInWithAutoCtrlSEnterEndsTheTypingAndTheReplyFollows) {
     for (const auto& [time, s] : h.frames)
         screen |= s.Text(1, 1, 7) == "PROCEED" && s.Text(25, 1, 8) == "(PRINT) " &&
                   s.Text(25, 14, 53) == "F10=Return to Menu; F9=Exit; F1=toggle PRINTER output" &&
-                  s.RowText(2).starts_with("DTEC-123-45-6789. ") && s.RowText(4).starts_with("DTEC SEARCH ") &&
+                  s.RowText(2).starts_with("DTEC-123-45-6789. ") &&
+                  s.RowText(4).starts_with("DTEC SEARCH ") &&
                   s.RowText(5).starts_with("SOCIAL SECURITY NUMBER 123-45-6789");
     EXPECT_TRUE(screen);
     EXPECT_TRUE(ShownOnRow(25, "Terminating Connection"));
@@ -68,7 +69,8 @@ TEST_F(Terminal, WithoutAutoCtrlSEnterSendsACarriageReturnAndCtrlSEndsTheTyping)
     Form("", "");
     h.keys.At(100).Type("HELLO\rWORLD\x13").At(200).Press(key::F(10));
     Call();
-    EXPECT_EQ(Typed(), (std::vector<std::string>{"H", "E", "L", "L", "O", "\r", "W", "O", "R", "L", "D", "\x13"}));
+    EXPECT_EQ(Typed(),
+              (std::vector<std::string>{"H", "E", "L", "L", "O", "\r", "W", "O", "R", "L", "D", "\x13"}));
     EXPECT_EQ(sim.bureau().requests(), std::vector<std::string>{"HELLO\rWORLD"});
     EXPECT_TRUE(OnScreen(2, "HELLO "));
     EXPECT_TRUE(OnScreen(3, "WORLD{CTRL S}"));
@@ -103,7 +105,8 @@ TEST_F(Terminal, ManualDiallingLogsInWhateverTheLogInQuestionSays) {
 
 TEST_F(Terminal, F1SwitchesPrintingOffAndOnAndTextTypedMeanwhileIsPrintedWithTheNextPassage) {
     Form("", "Y");
-    h.keys.At(100).Press(key::F(1)).Type("ONE\r").At(200).Press(key::F(1)).Type("TWO\r").At(300).Press(key::F(10));
+    h.keys.At(100).Press(key::F(1)).Type("ONE\r").At(200).Press(key::F(1)).Type("TWO\r").At(300).Press(
+        key::F(10));
     Call();
     EXPECT_EQ(sim.bureau().requests(), (std::vector<std::string>{"ONE", "TWO"}));
     std::vector<std::string> printed = {" ", "ONE{CTRL S}TWO{CTRL S}"};

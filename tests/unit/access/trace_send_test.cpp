@@ -8,9 +8,10 @@ namespace {
 TEST(DisplayTable, NamesEveryControlCharacter) {
     CtrlNames t = BuildCtrlNames();
     const std::pair<int, std::string> cases[] = {
-        {1, "{CTRL A}"}, {4, "{CTRL D}"}, {17, "{CTRL Q}"}, {19, "{CTRL S}"}, {26, "{CTRL Z}"}, {12, "{CTRL L}"},
-        {8, ""},         {10, ""},        {0, ""},         {127, ""},         {13, "\r"},       {27, "{esc}"},
-        {28, "{FS}"},    {29, "{GS}"},    {30, "{RS}"},    {31, "{US}"},      {32, " "},        {126, "~"},
+        {1, "{CTRL A}"},  {4, "{CTRL D}"}, {17, "{CTRL Q}"}, {19, "{CTRL S}"}, {26, "{CTRL Z}"},
+        {12, "{CTRL L}"}, {8, ""},         {10, ""},         {0, ""},          {127, ""},
+        {13, "\r"},       {27, "{esc}"},   {28, "{FS}"},     {29, "{GS}"},     {30, "{RS}"},
+        {31, "{US}"},     {32, " "},       {126, "~"},
     };
     for (const auto& [code, entry] : cases) EXPECT_EQ(t[code], entry) << "code " << code;
 
@@ -76,7 +77,9 @@ TEST_F(LineTest, SendMasksTheSecurityCodeInTraceAndDebugDisplay) {
     OpenPort();
     sim.config().record_secrets = true;  // the line itself carries the code
     double t0 = h.clock.Now();
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.SEND("1234567-4321,AB,1.", AccessProgram::LineEnd::Yes, Mask{8, 4}); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) {
+        a.SEND("1234567-4321,AB,1.", AccessProgram::LineEnd::Yes, Mask{8, 4});
+    }));
     EXPECT_EQ(SentSince(t0).back().second, "1234567-4321,AB,1.\r");
     EXPECT_EQ(Trace().back(), "SEND >>1234567-****,AB,1.<<");
     EXPECT_EQ(h.Text(14, 1, 28), "SEND >>1234567-****,AB,1.<< ");

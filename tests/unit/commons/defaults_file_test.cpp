@@ -1,12 +1,14 @@
+#include "commons/defaults_file.hpp"
+
 #include <gtest/gtest.h>
 
-#include "commons/defaults_file.hpp"
 #include "tests/harness/headless.hpp"
 
 namespace krx::test {
 namespace {
 
-const std::vector<std::string> kTwelve = {"  1234 ", "555-0100", "P", "1", "1", "Y", "1200", "30", "T", "3", "2", ""};
+const std::vector<std::string> kTwelve = {"  1234 ", "555-0100", "P", "1", "1", "Y",
+                                          "1200",    "30",       "T", "3", "2", ""};
 
 TEST(LoadDefaults, TwelveLinesLoadTrimmedIntoTheNamedValues) {
     Headless h;

@@ -76,7 +76,8 @@ TEST(FieldInput, LabelsDotsAndFieldColumns) {
 
     Headless five;
     Form g;
-    for (const char* l : {"Member Number", "Access Type", "KRX Phone Number", "Security Code", "Operator Initials"})
+    for (const char* l :
+         {"Member Number", "Access Type", "KRX Phone Number", "Security Code", "Operator Initials"})
         g.Add(l, 6, "");
     five.record_frames = true;
     five.keys.Type("\x1b");

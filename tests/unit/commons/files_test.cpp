@@ -34,7 +34,7 @@ TEST(FileStore, ReplacingKeepsTheOldFileAsBakWithItsPermissions) {
     ASSERT_EQ(h.files.WriteLines("CLIENT.DAT", {"new"}, secret), "");
     EXPECT_EQ(*h.ReadFile("CLIENT.DAT"), "new\r\n");
     EXPECT_EQ(*h.ReadFile("CLIENT.BAK"), "old\r\n");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(h.Path("CLIENT.BAK").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(h.Path("CLIENT.DAT").c_str(), &st), 0);

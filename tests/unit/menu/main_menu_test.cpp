@@ -39,7 +39,8 @@ TEST(MainMenu, RunModeComesFromTheCommandLineWord) {
     struct Case {
         const char* args;
         const char* mode;
-    } cases[] = {{"CREDIT", "CREDIT"}, {"  credit ", "CREDIT"}, {"", "DTEC"}, {"DTEC", "DTEC"}, {"other", "DTEC"}};
+    } cases[] = {
+        {"CREDIT", "CREDIT"}, {"  credit ", "CREDIT"}, {"", "DTEC"}, {"DTEC", "DTEC"}, {"other", "DTEC"}};
     for (auto& c : cases) {
         MenuFixture m;
         m.Start(c.args, "");
@@ -203,7 +204,8 @@ TEST(MainMenu, FunctionKeys) {
 TEST(MainMenu, KeyTypedDuringAMessageIsDiscarded) {
     MenuFixture m;
     m.h.G.PAUSE = "";
-    m.h.WriteFile("DEFAULT.DAT", DefaultsFile({"1", "2", "P", "1", "1", "Y", "1200", "30", "T", "3", "3", ""}));
+    m.h.WriteFile("DEFAULT.DAT",
+                  DefaultsFile({"1", "2", "P", "1", "1", "Y", "1200", "30", "T", "3", "3", ""}));
     m.h.keys.Type(" ").Type("x");
     m.h.keys.At(1.0).Type("1");  // typed while "That is not a valid selection" is shown
     auto r = m.h.Run(ProgramId::KRX0, "CREDIT");

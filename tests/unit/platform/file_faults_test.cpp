@@ -69,9 +69,11 @@ TEST(FileFaults, KilledAtAnyMomentOfAWriteLeavesTheOldOrTheNewFile) {
         int status = 0;
         ::waitpid(child, &status, 0);
         std::string now = h.ReadFile("CLIENT.DAT").value_or("missing");
-        EXPECT_TRUE(now == Bytes(a) || now == Bytes(b)) << "round " << round << ": " << now.size() << " bytes";
+        EXPECT_TRUE(now == Bytes(a) || now == Bytes(b))
+            << "round " << round << ": " << now.size() << " bytes";
         std::string bak = h.ReadFile("CLIENT.BAK").value_or(Bytes(a));
-        EXPECT_TRUE(bak == Bytes(a) || bak == Bytes(b)) << "round " << round << ": backup " << bak.size() << " bytes";
+        EXPECT_TRUE(bak == Bytes(a) || bak == Bytes(b))
+            << "round " << round << ": backup " << bak.size() << " bytes";
     }
 }
 

@@ -2,6 +2,8 @@
 // a refused, a silent and a dropped server look like, data both ways, and waits that sleep on the
 // connection rather than block on it. Then the access program on such a port: the same messages
 // as with a local port.
+#include "platform/serial_tcp.hpp"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,7 +14,6 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/serial_tcp.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 
 namespace krx {
@@ -25,7 +26,7 @@ double WallSeconds() {
 
 // A server socket on 127.0.0.1 with a port of the system's choosing.
 class Listener {
-public:
+  public:
     explicit Listener(int backlog = 4) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -53,7 +54,7 @@ public:
         m_fd = -1;
     }
 
-private:
+  private:
     int m_fd = -1;
     int m_port = 0;
 };
@@ -120,7 +121,8 @@ TEST(TcpPort, RefusedAndMalformedServersAreFailuresToOpen) {
 
     // A name (from the hosts file: a test sends nothing beyond the loopback address).
     size_t colon = address.find(':');
-    EXPECT_EQ(OpenTcpPort("localhost" + address.substr(colon), Settings1200()).status, SerialStatus::OpenFailed);
+    EXPECT_EQ(OpenTcpPort("localhost" + address.substr(colon), Settings1200()).status,
+              SerialStatus::OpenFailed);
     EXPECT_EQ(OpenTcpPort("127.0.0.1", Settings1200()).status, SerialStatus::NoDevice);
 
     // Through the settings, as the access program opens its port.
@@ -266,7 +268,7 @@ namespace {
 
 // The access program with COM1 on a serial device server.
 class TcpLineTest : public LineTest {
-protected:
+  protected:
     TcpLineTest() { h.settings.Set("COM1", "tcp:" + server.Address()); }
     Listener server;
 };

@@ -1,8 +1,8 @@
 // The simulated bureau's reports: built from what the request says, ended by CTRL-Q, and long or
 // full of control characters when a test asks.
-#include <gtest/gtest.h>
-
 #include "sim/reports.hpp"
+
+#include <gtest/gtest.h>
 
 namespace krx::sim {
 namespace {
@@ -17,11 +17,12 @@ TEST(Reports, CreditReportNamesTheConsumerAndTheIdentificationSent) {
     Config c;
     std::string r = BureauReply(kInquiry, c);
     EXPECT_TRUE(r.starts_with("\r\nCONSUMER CREDIT REPORT\r\nJOINT INQUIRY\r\n")) << r;
-    for (const char* line : {"\r\nCONSUMER: SMITH, JOHN Q\r\n", "\r\nJOINT APPLICANT: SMITH, MARY A\r\n",
-                             "\r\nCURRENT ADDRESS: 12 MAIN ST APT 4, SPRINGFIELD IL 62701\r\n",
-                             "\r\nFORMER MAILING ADDRESS: OAK AVE, DAYTON OH 45402\r\n", "\r\nEMPLOYMENT: ACME CORP CLERK\r\n",
-                             "\r\nIDENTIFICATION SENT: SSS-123-45-6789 BDS-01/02/60 SSO-987-65-4321\r\n",
-                             "\r\nTRADE LINES:\r\n", "\r\nEND OF REPORT\r\n\x11"})
+    for (const char* line :
+         {"\r\nCONSUMER: SMITH, JOHN Q\r\n", "\r\nJOINT APPLICANT: SMITH, MARY A\r\n",
+          "\r\nCURRENT ADDRESS: 12 MAIN ST APT 4, SPRINGFIELD IL 62701\r\n",
+          "\r\nFORMER MAILING ADDRESS: OAK AVE, DAYTON OH 45402\r\n", "\r\nEMPLOYMENT: ACME CORP CLERK\r\n",
+          "\r\nIDENTIFICATION SENT: SSS-123-45-6789 BDS-01/02/60 SSO-987-65-4321\r\n", "\r\nTRADE LINES:\r\n",
+          "\r\nEND OF REPORT\r\n\x11"})
         EXPECT_TRUE(Has(r, line)) << line << "\n" << r;
     EXPECT_TRUE(r.ends_with("\x11"));
     EXPECT_EQ(r, BureauReply(kInquiry, c));  // the same consumer, the same report

@@ -1,5 +1,7 @@
 // The serial port layer: device texts, and the termios back end on a pseudo-terminal standing in
 // for a serial device (locks, 7-bit input, a device that goes away).
+#include "platform/serial_device.hpp"
+
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/serial_device.hpp"
 #include "platform/serial_lock.hpp"
 
 namespace krx {
@@ -26,17 +27,18 @@ TEST(DeviceText, ParsesTheLineSettings) {
     EXPECT_EQ(s->dsr_timeout, 1.0);
     EXPECT_EQ(s->cd_timeout, 0.0);
     EXPECT_EQ(ParseDeviceText("com2:9600,n,8,1,CS500")->cts_timeout, 0.5);
-    for (const char* bad : {"COM1:1234,E,7,1", "COM:1200,E,7,1", "LPT1:1200,E,7,1", "COM1:1200,X,7,1", "COM1:1200,E,9,1",
-                            "COM1:,E,7,1", "COM1:1200,E,7,1,ZZ", "COM1:1200"})
+    for (const char* bad : {"COM1:1234,E,7,1", "COM:1200,E,7,1", "LPT1:1200,E,7,1", "COM1:1200,X,7,1",
+                            "COM1:1200,E,9,1", "COM1:,E,7,1", "COM1:1200,E,7,1,ZZ", "COM1:1200"})
         EXPECT_FALSE(ParseDeviceText(bad)) << bad;
 }
 
 class PtyDevice : public ::testing::Test {
-protected:
+  protected:
     PtyDevice() {
         winsize ws{};
         EXPECT_EQ(::openpty(&master, &slave, name, nullptr, &ws), 0);
-        lock_dir = (std::filesystem::temp_directory_path() / ("krx-lock-" + std::to_string(::getpid()))).string();
+        lock_dir =
+            (std::filesystem::temp_directory_path() / ("krx-lock-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(lock_dir);
         settings.baud = 1200;
         settings.cts_timeout = settings.dsr_timeout = 1;
@@ -120,7 +122,8 @@ TEST_F(PtyDevice, SpeedsOutsideTheTableAndMissingDevices) {
     settings.baud = 1234;
     EXPECT_EQ(Open().status, SerialStatus::NoDevice);
     settings.baud = 1200;
-    EXPECT_EQ(OpenSerialDevice("/nonexistent/ttyS9", settings, lock_dir, clock).status, SerialStatus::OpenFailed);
+    EXPECT_EQ(OpenSerialDevice("/nonexistent/ttyS9", settings, lock_dir, clock).status,
+              SerialStatus::OpenFailed);
     EXPECT_EQ(OpenSerialDevice("/dev/null", settings, lock_dir, clock).status, SerialStatus::OpenFailed);
 }
 

@@ -1,10 +1,11 @@
 // The simulated modem and bureau: what they answer, when, and what the transcript keeps.
+#include "sim/simulator.hpp"
+
 #include <gtest/gtest.h>
 
 #include "sim/bureau.hpp"
 #include "sim/modem.hpp"
 #include "sim/reports.hpp"
-#include "sim/simulator.hpp"
 
 namespace krx::sim {
 namespace {
@@ -99,7 +100,8 @@ TEST(Bureau, SignOnLogInAndHangUp) {
     EXPECT_EQ(s.Take(1), "\r\nCONNECT 1200\r\n");
     EXPECT_EQ(Exchange(s, 1, "\r", 2), c.signon_prompt);
     EXPECT_EQ(Exchange(s, 2, "\r", 3), c.retry_prompt);
-    EXPECT_EQ(Exchange(s, 3, "1234567-4321,AB,1.\r\x13", 4), c.reject_text + c.retry_prompt);  // the forced one
+    EXPECT_EQ(Exchange(s, 3, "1234567-4321,AB,1.\r\x13", 4),
+              c.reject_text + c.retry_prompt);  // the forced one
     EXPECT_EQ(Exchange(s, 4, "1234567-9999,AB,1.\r\x13", 5), c.reject_text + c.retry_prompt);  // wrong code
     EXPECT_EQ(Exchange(s, 5, "1234567-4321,AB,1.\r\x13", 6), c.accept_text);
     EXPECT_EQ(s.bureau().state(), Bureau::State::LoggedIn);
@@ -119,7 +121,8 @@ TEST(Bureau, CarrierDropsMidReplyWhenAsked) {
     s.Write(0, "\r");
     s.Write(1, "X-Y,Z,1.\r\x13");
     s.Take(2);
-    EXPECT_EQ(Exchange(s, 2, "REQUEST\x13", 5), "\r\nREQUEST \r\nNO CARRIER\r\n");  // ten characters, then the line drops
+    EXPECT_EQ(Exchange(s, 2, "REQUEST\x13", 5),
+              "\r\nREQUEST \r\nNO CARRIER\r\n");  // ten characters, then the line drops
 }
 
 TEST(Transcript, SecurityCodeIsMaskedInTheLogInTextAndItsEcho) {
@@ -127,7 +130,7 @@ TEST(Transcript, SecurityCodeIsMaskedInTheLogInTextAndItsEcho) {
     c.char_time = 0;
     Simulator s(c);
     s.Open(0, 1200);
-    s.Write(0, "AT DT 555-1212\r");        // a modem command keeps its hyphen's digits
+    s.Write(0, "AT DT 555-1212\r");       // a modem command keeps its hyphen's digits
     s.Write(60, "1234567-4321,AB,1.\r");  // the modem is in command mode: it echoes the text back
     s.Take(61);
     std::string log = s.transcript().Render();
@@ -173,10 +176,11 @@ TEST(Simulator, ClosingThePortDropsTheLineAndWhatWasNotRead) {
 
 TEST(Options, ReadKrxBureauOptions) {
     Config c;
-    EXPECT_EQ(ParseOptions({"--member", "1234567", "--code", "4321", "--busy", "2", "--connect-delay", "3",
-                            "--silent", "--reject", "1", "--burst", "8:0.25", "--no-signon", "--log", "x.log"},
-                           c),
-              "");
+    EXPECT_EQ(
+        ParseOptions({"--member", "1234567", "--code", "4321", "--busy", "2", "--connect-delay", "3",
+                      "--silent", "--reject", "1", "--burst", "8:0.25", "--no-signon", "--log", "x.log"},
+                     c),
+        "");
     EXPECT_EQ(c.member, "1234567");
     EXPECT_EQ(c.security_code, "4321");
     EXPECT_EQ(c.dial_results, (std::vector<DialResult>{DialResult::Busy, DialResult::Busy}));
@@ -188,7 +192,8 @@ TEST(Options, ReadKrxBureauOptions) {
     EXPECT_EQ(c.ignore_wakeups, -1);
     EXPECT_EQ(c.log_file, "x.log");
     EXPECT_EQ(ParseOptionText("--dial busy,no-answer,connect", c), "");
-    EXPECT_EQ(c.dial_results, (std::vector<DialResult>{DialResult::Busy, DialResult::NoAnswer, DialResult::Connect}));
+    EXPECT_EQ(c.dial_results,
+              (std::vector<DialResult>{DialResult::Busy, DialResult::NoAnswer, DialResult::Connect}));
     EXPECT_EQ(ParseOptionText("--long-reply 3000 --form-feeds --controls --no-end-mark", c), "");
     EXPECT_EQ(c.reply_min_chars, 3000u);
     EXPECT_TRUE(c.reply_form_feeds && c.reply_controls && !c.reply_end_mark);
