@@ -61,8 +61,12 @@ void AccessProgram::OpenSerialPort() {
         ClosePort();
         Delay(1);
         ++attempt;
-        if (attempt > 2 || opened.status == SerialStatus::NoDevice) {
-            ShowMessage("Could not open " + G.COMPORT + ";Check configuration");
+        // A refused gateway certificate is not tried again: it would be refused again.
+        bool untrusted = opened.status == SerialStatus::Untrusted;
+        if (attempt > 2 || opened.status == SerialStatus::NoDevice || untrusted) {
+            if (!opened.detail.empty()) AddTrace("OPEN FAILS >>" + opened.detail + "<<");
+            ShowMessage("Could not open " + G.COMPORT + ";Check configuration" +
+                        (untrusted ? ": " + opened.detail : ""));
             HangUpToMenu();
         }
     }

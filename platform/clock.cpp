@@ -46,6 +46,21 @@ double RealClock::TimeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
 }
 
+WallTime RealClock::Wall() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(now.tv_nsec / 1000000),
+            static_cast<int>(local.tm_gmtoff / 60)};
+}
+
 void RealClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake) {
     for (;;) {
         if (before_wait) before_wait();
@@ -83,6 +98,29 @@ void RealClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake
 }
 
 double VirtualClock::TimeOfDay() { return std::fmod(m_tod0 + m_now, 86400.0); }
+
+void VirtualClock::SetDate(int year, int month, int day) {
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    m_day0 = static_cast<long>(::timegm(&date) / 86400);
+}
+
+WallTime VirtualClock::Wall() {
+    long long millis = std::llround((static_cast<double>(m_day0) * 86400.0 + m_tod0 + m_now) * 1000.0);
+    auto t = static_cast<std::time_t>(millis / 1000);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    return {utc.tm_year + 1900,
+            utc.tm_mon + 1,
+            utc.tm_mday,
+            utc.tm_hour,
+            utc.tm_min,
+            utc.tm_sec,
+            static_cast<int>(millis % 1000),
+            0};
+}
 
 void VirtualClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake) {
     ++m_waits;

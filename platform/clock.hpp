@@ -26,6 +26,14 @@ class EventSource {
     virtual void Awaited() {}
 };
 
+// A moment as the office's wall clock shows it, for logs: the local date and time to the
+// millisecond, and how far local time is ahead of UTC.
+struct WallTime {
+    int year = 1970, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    int utc_offset_minutes = 0;
+};
+
 class Clock {
   public:
     virtual ~Clock() = default;
@@ -33,6 +41,7 @@ class Clock {
     virtual double Now() = 0;
     // Seconds since midnight, with fractions.
     virtual double TimeOfDay() = 0;
+    virtual WallTime Wall() = 0;
     // Sleeps until Now() >= deadline or one of the sources is Ready(), whichever comes first.
     virtual void WaitUntil(double deadline, const std::vector<EventSource*>& wake) = 0;
 
@@ -48,6 +57,7 @@ class RealClock final : public Clock {
     ~RealClock() override;
     double Now() override;
     double TimeOfDay() override;
+    WallTime Wall() override;
     void WaitUntil(double deadline, const std::vector<EventSource*>& wake) override;
 
   private:
@@ -63,11 +73,14 @@ struct ScriptEnded : std::runtime_error {
     ScriptEnded() : std::runtime_error("the test script has ended: the program waits for ever") {}
 };
 
+// Its wall clock is UTC on a fixed day (SetDate), the day turning at midnight.
 class VirtualClock final : public Clock {
   public:
     explicit VirtualClock(double time_of_day_at_start = 9 * 3600.0) : m_tod0(time_of_day_at_start) {}
     double Now() override { return m_now; }
     double TimeOfDay() override;
+    WallTime Wall() override;
+    void SetDate(int year, int month, int day);
     void WaitUntil(double deadline, const std::vector<EventSource*>& wake) override;
     void Advance(double seconds) { m_now += seconds; }
     // Number of sleeps so far: a wait that polls in a loop shows as a large count.
@@ -77,6 +90,8 @@ class VirtualClock final : public Clock {
     double m_now = 0;
     double m_tod0;
     long m_waits = 0;
+    // The start day, in days since 1970-01-01.
+    long m_day0 = 20458;  // 2026-01-05
 };
 
 }  // namespace krx

@@ -5,6 +5,7 @@
 
 #include "platform/serial_device.hpp"
 #include "platform/serial_tcp.hpp"
+#include "platform/serial_tls.hpp"
 
 namespace krx {
 namespace {
@@ -18,6 +19,14 @@ std::vector<std::string> SplitCommas(std::string_view text) {
             parts.back() += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return parts;
+}
+
+bool HasScheme(const std::string& target, const char* scheme) {
+    size_t n = std::char_traits<char>::length(scheme);
+    if (target.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(target[i])) != scheme[i]) return false;
+    return true;
 }
 
 // A whole unsigned number, or nothing.
@@ -47,6 +56,8 @@ const char* SerialStatusText(SerialStatus status) {
             return "device time-out";
         case SerialStatus::Lost:
             return "device lost";
+        case SerialStatus::Untrusted:
+            return "gateway not trusted";
     }
     return "?";
 }
@@ -109,9 +120,11 @@ OpenResult SettingsSerialPorts::Open(std::string_view device_text) {
     if (target.empty()) return {nullptr, SerialStatus::OpenFailed, "no device is set for this port"};
     auto back_end = m_back_ends.find(target);
     if (back_end != m_back_ends.end()) return back_end->second(*settings);
-    // tcp:HOST:PORT: a serial device server on the network.
-    if (target.size() > 4 && (target.compare(0, 4, "tcp:") == 0 || target.compare(0, 4, "TCP:") == 0))
-        return OpenTcpPort(std::string_view(target).substr(4), *settings);
+    // tcp:HOST:PORT: a serial device server on the network; tls:HOST:PORT: a modem gateway.
+    if (HasScheme(target, "tcp:")) return OpenTcpPort(std::string_view(target).substr(4), *settings);
+    if (HasScheme(target, "tls:"))
+        return OpenTlsPort(std::string_view(target).substr(4), *settings,
+                           {m_settings.Get("TLSCA"), m_settings.Get("TLSCERT"), m_settings.Get("TLSKEY")});
     return OpenSerialDevice(target, *settings, m_settings.Get("LOCKDIR"), m_clock);
 }
 

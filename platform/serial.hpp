@@ -2,8 +2,8 @@
 // PC opened "COM1:1200,E,7,1,CS,DS,CD": port number, speed, parity, data bits, stop bits and the
 // hand-shake options. Which device stands behind COMn comes from the settings: a device path (a
 // termios serial port, locked while open), "tcp:HOST:PORT" for a serial device server on the network,
-// or the name of a back end added by the launcher, such as "sim" for the built-in modem-and-bureau
-// simulator.
+// "tls:HOST:PORT" for a modem gateway reached over TLS, or the name of a back end added by the launcher, such
+// as "sim" for the built-in modem-and-bureau simulator.
 //
 // A port never blocks its caller on input: it is an EventSource, so a program sleeps on the port and
 // the keyboard together (Clock::WaitUntil) and then takes what is waiting. Received characters are
@@ -35,6 +35,9 @@ enum class SerialStatus {
     Timeout,
     // The device went away (unplugged adapter, the far side of a pseudo-terminal closed).
     Lost,
+    // The far end is not the one the settings name: a gateway whose certificate is refused. The
+    // detail gives the reason in plain words ("certificate expired").
+    Untrusted,
 };
 
 const char* SerialStatusText(SerialStatus status);
@@ -106,8 +109,8 @@ class SerialPorts {
 // A back end other than a device path, chosen by a COMn setting naming it.
 using SerialBackEnd = std::function<OpenResult(const PortSettings& settings)>;
 
-// The ports the settings name: COMn is a device path, tcp:HOST:PORT or a back end name. Device ports
-// lock in the folder LOCKDIR.
+// The ports the settings name: COMn is a device path, tcp:HOST:PORT, tls:HOST:PORT or a back end
+// name. Device ports lock in the folder LOCKDIR; gateways are trusted by TLSCA, TLSCERT and TLSKEY.
 class SettingsSerialPorts final : public SerialPorts {
   public:
     SettingsSerialPorts(const Settings& settings, Clock& clock) : m_settings(settings), m_clock(clock) {}

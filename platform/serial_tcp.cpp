@@ -171,27 +171,34 @@ std::optional<TcpAddress> ParseTcpAddress(std::string_view text) {
     return TcpAddress{std::string(host), std::string(port)};
 }
 
-OpenResult OpenTcpPort(std::string_view address, const PortSettings& settings, double connect_timeout) {
-    std::string name = "tcp:" + std::string(address);
-    auto where = ParseTcpAddress(address);
-    if (!where) return {nullptr, SerialStatus::NoDevice, name + " is not HOST:PORT"};
-
+int ConnectTcp(const TcpAddress& address, double timeout, std::string& why) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    int rc = ::getaddrinfo(where->host.c_str(), where->port.c_str(), &hints, &found);
-    if (rc != 0) return {nullptr, SerialStatus::OpenFailed, name + ": " + ::gai_strerror(rc)};
-
-    double deadline = Seconds() + connect_timeout;
-    std::string why = "no address";
+    int rc = ::getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found);
+    if (rc != 0) {
+        why = ::gai_strerror(rc);
+        return -1;
+    }
+    double deadline = Seconds() + timeout;
+    why = "no address";
     int fd = -1;
     for (addrinfo* a = found; a && fd < 0 && Seconds() < deadline; a = a->ai_next)
         fd = Connect(*a, deadline, why);
     ::freeaddrinfo(found);
+    if (fd >= 0) TuneSocket(fd);
+    return fd;
+}
+
+OpenResult OpenTcpPort(std::string_view address, const PortSettings& settings, double connect_timeout) {
+    std::string name = "tcp:" + std::string(address);
+    auto where = ParseTcpAddress(address);
+    if (!where) return {nullptr, SerialStatus::NoDevice, name + " is not HOST:PORT"};
+    std::string why;
+    int fd = ConnectTcp(*where, connect_timeout, why);
     if (fd < 0) return {nullptr, SerialStatus::OpenFailed, name + ": " + why};
-    TuneSocket(fd);
     return {std::make_unique<TcpPort>(fd, name, settings), SerialStatus::Ok, ""};
 }
 

@@ -20,9 +20,9 @@ std::string Upper(std::string s) {
     return s;
 }
 
-const char* const kKeys[] = {"COM1", "COM2", "LPT1",    "LPT2",    "LPT3",  "LPT4", "LPT5",
-                             "LPT6", "LPT7", "LPT8",    "LPT9",    "A",     "B",    "C",
-                             "D",    "E",    "SCREENS", "LOCKDIR", "SHARE", "SIM"};
+const char* const kKeys[] = {"COM1",    "COM2",    "LPT1",  "LPT2", "LPT3",  "LPT4",    "LPT5",   "LPT6",
+                             "LPT7",    "LPT8",    "LPT9",  "A",    "B",     "C",       "D",      "E",
+                             "SCREENS", "LOCKDIR", "SHARE", "SIM",  "TLSCA", "TLSCERT", "TLSKEY", "LOG"};
 
 }  // namespace
 

@@ -3,7 +3,11 @@
 //
 // krx.conf holds one "KEY = value" per line; "#" starts a comment line. Keys:
 //   COM1, COM2      serial device of the port: a device path, "tcp:HOST:PORT" for a serial device
-//                   server on the network, "sim" for the built-in bureau simulator
+//                   server on the network, "tls:HOST:PORT" for a modem gateway reached over TLS,
+//                   "sim" for the built-in bureau simulator
+//   TLSCA           PEM file of the CAs a gateway's certificate must come from ("" = the system's)
+//   TLSCERT, TLSKEY client certificate and its key, for a gateway that asks for one
+//   LOG             file the session log of every call is appended to ("" = no log)
 //   LPT1 ... LPT9   printer: a device (/dev/usb/lp0), a file that lines are appended to, or
 //                   "|command" (for example "|lp -d office"), one print job per opening
 //   A ... E         folder that stands for the drive letter in request file names (B:CLIENT.DAT)

@@ -4,6 +4,7 @@
 //
 //   krx-bureau [--link PATH] [--log FILE] [simulator options]     serve on a new pseudo-terminal
 //   krx-bureau --device /dev/ttyUSB0 [--baud 1200] [...]          serve on a serial port (null modem)
+//   krx-bureau --tls-listen PORT --cert FILE --key FILE [...]      serve as a modem gateway over TLS
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -22,6 +23,7 @@
 #include "platform/clock.hpp"
 #include "platform/serial_device.hpp"
 #include "sim/simulator.hpp"
+#include "sim/tls_gateway.hpp"
 
 namespace {
 
@@ -34,11 +36,17 @@ int Usage(const char* why) {
     if (why) std::fprintf(stderr, "krx-bureau: %s\n", why);
     std::fprintf(out,
                  "usage: krx-bureau [--device PATH [--baud N]] [--link PATH] [options]\n"
+                 "       krx-bureau --tls-listen PORT --cert FILE --key FILE [--client-ca FILE] [options]\n"
                  "       krx-bureau --help | --version\n"
                  "Simulates a Hayes modem and the credit bureau behind it for the KRX terminal.\n"
                  "  --device PATH           serve on this serial device instead of a new pseudo-terminal\n"
                  "  --baud N                speed of the device (default 1200)\n"
-                 "  --link PATH             also make PATH a link to the pseudo-terminal\n%s",
+                 "  --link PATH             also make PATH a link to the pseudo-terminal\n"
+                 "  --tls-listen PORT       serve as a modem gateway over TLS on PORT of the loopback\n"
+                 "                          address (0: a free port), printed on the first line\n"
+                 "  --cert FILE             the gateway's certificate (PEM, its chain after it)\n"
+                 "  --key FILE              the certificate's private key (PEM)\n"
+                 "  --client-ca FILE        ask for a client certificate from a CA in FILE (PEM)\n%s",
                  krx::sim::OptionsHelp().c_str());
     return why ? 2 : 0;
 }
@@ -182,6 +190,8 @@ int ServeDevice(krx::sim::Simulator& sim, const std::string& path, long baud) {
 int main(int argc, char** argv) {
     std::string device, link;
     long baud = 1200;
+    bool gateway = false;
+    krx::sim::GatewayOptions tls;
     std::vector<std::string> options;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -197,6 +207,20 @@ int main(int argc, char** argv) {
             baud = std::atol(value().c_str());
         else if (a == "--link")
             link = value();
+        else if (a == "--tls-listen") {
+            gateway = true;
+            std::string port = value();
+            char* end = nullptr;
+            long number = std::strtol(port.c_str(), &end, 10);
+            if (port.empty() || *end != '\0' || number < 0 || number > 65535)
+                return Usage("--tls-listen needs a port number (0 ... 65535)");
+            tls.port = static_cast<int>(number);
+        } else if (a == "--cert")
+            tls.files.cert = value();
+        else if (a == "--key")
+            tls.files.key = value();
+        else if (a == "--client-ca")
+            tls.files.ca = value();
         else
             options.push_back(a);
     }
@@ -204,6 +228,9 @@ int main(int argc, char** argv) {
     std::string bad = krx::sim::ParseOptions(options, config);
     if (!bad.empty()) return Usage(bad.c_str());
     if (!krx::StandardBaudRate(baud)) return Usage("--baud needs a standard speed (300 ... 115200)");
+    if (gateway && !device.empty()) return Usage("--tls-listen and --device exclude each other");
+    if (gateway && (tls.files.cert.empty() || tls.files.key.empty()))
+        return Usage("--tls-listen needs --cert and --key");
 
     // The log goes to standard error unless --log names a file.
     FILE* log = stderr;
@@ -226,7 +253,9 @@ int main(int argc, char** argv) {
         std::fprintf(log, "%s\n", krx::sim::RenderChunk(c).c_str());
         std::fflush(log);
     };
-    int rc = device.empty() ? ServePty(sim, link) : ServeDevice(sim, device, baud);
+    int rc = gateway          ? krx::sim::ServeTlsGateway(sim, tls, g_stop)
+             : device.empty() ? ServePty(sim, link)
+                              : ServeDevice(sim, device, baud);
     if (log != stderr) std::fclose(log);
     return rc;
 }

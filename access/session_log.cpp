@@ -1,0 +1,121 @@
+#include "access/session_log.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace krx {
+namespace {
+
+// A received line without a line end is written in pieces of this size, so that a peer that never
+// ends its line cannot grow memory.
+constexpr size_t kLongestLine = 1024;
+
+// Overwrites a text that may have held the security code before letting it go.
+void Forget(std::string& text) {
+    volatile char* p = text.data();
+    for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
+    text.clear();
+}
+
+void MaskAll(std::string& text, const std::string& secret) {
+    if (secret.empty()) return;
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+        text.replace(at, secret.size(), std::string(secret.size(), '*'));
+}
+
+}  // namespace
+
+std::string Iso8601(const WallTime& t) {
+    int offset = std::abs(t.utc_offset_minutes);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond, t.utc_offset_minutes < 0 ? '-' : '+', offset / 60,
+                  offset % 60);
+    return text;
+}
+
+SessionLog::SessionLog(std::string path, Clock& clock)
+    : m_path(std::move(path)), m_clock(clock), m_names(BuildCtrlNames()) {
+    m_names[13] = "{C/R}";
+}
+
+SessionLog::~SessionLog() {
+    EndReceivedLine();
+    Forget(m_secret);
+}
+
+void SessionLog::CallStarted(std::string_view port, std::string_view device, std::string_view kind) {
+    Note("call started: " + std::string(port) + " = " + std::string(device) + ", access " + std::string(kind));
+}
+
+void SessionLog::CallEnded(std::string_view how) {
+    Note("call ended: " + std::string(how));
+    m_file.Close();
+}
+
+void SessionLog::Note(std::string_view text) {
+    if (!enabled()) return;
+    EndReceivedLine();
+    WriteLine(m_clock.Wall(), Direction::Note, std::string(text));
+}
+
+void SessionLog::Sent(std::string_view bytes, size_t mask_from, size_t mask_length) {
+    if (!enabled()) return;
+    EndReceivedLine();
+    std::string text(bytes);
+    for (size_t i = mask_from; i < mask_from + mask_length && i < text.size(); ++i) text[i] = '*';
+    WriteLine(m_clock.Wall(), Direction::Sent, std::move(text));
+}
+
+void SessionLog::Received(std::string_view bytes) {
+    if (!enabled()) return;
+    for (char c : bytes) {
+        bool after_cr = m_after_cr;
+        m_after_cr = c == '\r';
+        if (c == '\r' || c == '\n') {
+            if (c == '\n' && after_cr) continue;  // the second half of CR LF
+            EndReceivedLine();
+            continue;
+        }
+        if (m_open_line.empty()) m_open_since = m_clock.Wall();
+        m_open_line += c;
+        if (m_open_line.size() >= kLongestLine) EndReceivedLine();
+    }
+}
+
+void SessionLog::SetSecret(std::string_view secret) {
+    EndReceivedLine();
+    Forget(m_secret);
+    m_secret = secret;
+}
+
+void SessionLog::EndReceivedLine() {
+    if (m_open_line.empty()) return;
+    std::string line;
+    line.swap(m_open_line);
+    if (enabled()) WriteLine(m_open_since, Direction::Received, std::move(line));
+    Forget(line);
+}
+
+void SessionLog::WriteLine(const WallTime& when, Direction direction, std::string text) {
+    MaskAll(text, m_secret);
+    std::string shown = text;
+    Forget(text);
+    ShowControls(shown, m_names);
+    if (shown.empty() && direction == Direction::Received) return;
+    if (!m_file.is_open()) {
+        std::string why = m_file.Open(m_path);
+        if (!why.empty()) return Fail(why);
+    }
+    const char* word = direction == Direction::Sent ? "sent    " : direction == Direction::Received ? "received" : "note    ";
+    std::string why = m_file.Append(Iso8601(when) + " " + word + " " + shown + "\n");
+    if (!why.empty()) Fail(why);
+}
+
+void SessionLog::Fail(const std::string& why) {
+    m_failed = true;
+    m_file.Close();
+    if (on_failure) on_failure("The session log cannot be written: " + why);
+}
+
+}  // namespace krx

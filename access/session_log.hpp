@@ -1,0 +1,83 @@
+// The session log: an installer's record of what went on the line during each call, kept only when
+// the setting LOG names a file. Lines are appended, one per event or per line of text:
+//
+//   2026-01-05T09:00:01.250+01:00 note     call started: COM1 = tls:gateway.office:4001, access SOCSEC
+//   2026-01-05T09:00:01.300+01:00 sent     AT Z{C/R}
+//   2026-01-05T09:00:01.420+01:00 received OK
+//   2026-01-05T09:00:19.020+01:00 sent     1234567-****,AB,1.{C/R}
+//
+// An ISO 8601 local timestamp to the millisecond with its offset from UTC, the direction (sent,
+// received, note) and the text, control characters shown by the names of the display table as the
+// trace shows them, the carriage return as {C/R}. Each write is one line; received text is cut at
+// its line ends (CR, LF or CR LF, not shown; empty lines are left out), and a line still open is
+// written, stamped with the time its first character came, as soon as anything else is logged or
+// the call ends. While the log-in has the security code it is masked wherever it occurs, as in the
+// trace.
+//
+// The log never holds up the call: a file that cannot be opened or written is reported once (to
+// on_failure) and the log is off for the rest of the call.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "access/display_table.hpp"
+#include "platform/append_file.hpp"
+#include "platform/clock.hpp"
+
+namespace krx {
+
+class SessionLog {
+  public:
+    // path "": no log; nothing is written and nothing reported.
+    SessionLog(std::string path, Clock& clock);
+    // Writes what is still open.
+    ~SessionLog();
+    SessionLog(const SessionLog&) = delete;
+    SessionLog& operator=(const SessionLog&) = delete;
+
+    bool enabled() const { return !m_path.empty() && !m_failed; }
+
+    // The note that opens a call: the port ("COM1"), what it leads to ("tls:host:4001"), the kind
+    // of call ("SOCSEC").
+    void CallStarted(std::string_view port, std::string_view device, std::string_view kind);
+    // The note that ends it ("hung up", "connection lost"); the file is closed until the next call.
+    void CallEnded(std::string_view how);
+    void Note(std::string_view text);
+    // What SEND wrote, line end included; the characters from mask_from on for mask_length are
+    // shown as asterisks.
+    void Sent(std::string_view bytes, size_t mask_from = 0, size_t mask_length = 0);
+    // Characters as READCOM takes them in, in pieces of any size.
+    void Received(std::string_view bytes);
+    // The security code to mask from now on ("" = none). What was received under the old one is
+    // written first.
+    void SetSecret(std::string_view secret);
+
+    // Told once, in plain words, when the log cannot be written.
+    std::function<void(const std::string& problem)> on_failure;
+
+  private:
+    enum class Direction { Sent, Received, Note };
+    // Writes the received line still open.
+    void EndReceivedLine();
+    void WriteLine(const WallTime& when, Direction direction, std::string text);
+    void Fail(const std::string& why);
+
+    std::string m_path;
+    Clock& m_clock;
+    CtrlNames m_names;
+    AppendFile m_file;
+    bool m_failed = false;
+    std::string m_secret;
+    // The received line not yet ended, the time its first character came, and whether the last
+    // character ended a line with CR (so that an LF after it ends nothing).
+    std::string m_open_line;
+    WallTime m_open_since;
+    bool m_after_cr = false;
+};
+
+// "2026-01-05T09:00:01.250+01:00"
+std::string Iso8601(const WallTime& time);
+
+}  // namespace krx

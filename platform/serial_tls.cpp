@@ -1,0 +1,107 @@
+#include "platform/serial_tls.hpp"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/serial_input.hpp"
+
+namespace krx {
+namespace {
+
+// The socket waits are real waits on a real connection, whatever clock the program runs on.
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+class TlsPort final : public DescriptorPort {
+  public:
+    TlsPort(std::unique_ptr<TlsSession> session, std::string name, const PortSettings& settings)
+        : DescriptorPort(session->fd()), m_session(std::move(session)), m_name(std::move(name)),
+          m_settings(settings) {}
+
+    // A gateway that stops taking data within the hand-shake time-out is a device time-out, as a
+    // modem holding clear-to-send down would be.
+    SerialStatus Write(std::string_view bytes) override {
+        if (m_lost) return SerialStatus::Lost;
+        double deadline = Seconds() + std::max({m_settings.cts_timeout, m_settings.dsr_timeout, 1.0});
+        size_t done = 0;
+        while (done < bytes.size()) {
+            size_t n = 0;
+            TlsIo io = m_session->Write(bytes.data() + done, bytes.size() - done, n);
+            done += n;
+            if (io == TlsIo::Ok) continue;
+            if (io == TlsIo::Closed) return Lose();
+            double left = deadline - Seconds();
+            if (left <= 0) return SerialStatus::Timeout;
+            pollfd p{m_fd, m_session->WantedEvents(), 0};
+            if (::poll(&p, 1, static_cast<int>(std::ceil(left * 1000.0))) > 0 &&
+                (p.revents & (POLLERR | POLLNVAL)))
+                return Lose();
+        }
+        return SerialStatus::Ok;
+    }
+
+    ModemLines Lines() override { return {}; }
+
+    std::string Name() const override { return m_name; }
+
+  private:
+    // Takes what the gateway has sent, as far as there is room. Bytes the session has decrypted but
+    // not handed on show nowhere on the socket, so taking stops only when the session has nothing
+    // more (or the buffer is full, and then Ready() holds until the program reads).
+    void Pull() override {
+        if (m_lost) return;
+        char buf[SerialInput::kSize];
+        while (size_t room = m_input.Room()) {
+            size_t n = 0;
+            TlsIo io = m_session->Read(buf, room, n);
+            if (io == TlsIo::Ok) {
+                m_input.Append(buf, n);
+                continue;
+            }
+            if (io == TlsIo::Closed) Lose();
+            return;
+        }
+    }
+
+    std::unique_ptr<TlsSession> m_session;
+    std::string m_name;
+    PortSettings m_settings;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> TlsPortOn(std::unique_ptr<TlsSession> session, std::string name,
+                                      const PortSettings& settings) {
+    return std::make_unique<TlsPort>(std::move(session), std::move(name), settings);
+}
+
+OpenResult OpenTlsPort(std::string_view address, const PortSettings& settings, const TlsFiles& files,
+                       double connect_timeout) {
+    std::string name = "tls:" + std::string(address);
+    auto where = ParseTcpAddress(address);
+    if (!where) return {nullptr, SerialStatus::NoDevice, name + " is not HOST:PORT"};
+    std::string why;
+    std::shared_ptr<TlsContext> context = TlsContext::Client(files, why);
+    if (!context) return {nullptr, SerialStatus::NoDevice, name + ": " + why};
+
+    double deadline = Seconds() + connect_timeout;
+    int fd = ConnectTcp(*where, connect_timeout, why);
+    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, name + ": " + why};
+    auto session = std::make_unique<TlsSession>(context, fd);
+    switch (session->Connect(where->host, std::max(0.0, deadline - Seconds()), why)) {
+        case TlsHandshake::Done:
+            return {TlsPortOn(std::move(session), name, settings), SerialStatus::Ok, ""};
+        case TlsHandshake::Refused:
+            return {nullptr, SerialStatus::Untrusted, why};
+        case TlsHandshake::Failed:
+            break;
+    }
+    return {nullptr, SerialStatus::OpenFailed, name + ": " + why};
+}
+
+}  // namespace krx
