@@ -29,8 +29,8 @@ std::string Iso8601(const WallTime& t) {
     int offset = std::abs(t.utc_offset_minutes);
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second, t.millisecond, t.utc_offset_minutes < 0 ? '-' : '+', offset / 60,
-                  offset % 60);
+                  t.hour, t.minute, t.second, t.millisecond, t.utc_offset_minutes < 0 ? '-' : '+',
+                  offset / 60, offset % 60);
     return text;
 }
 
@@ -45,7 +45,8 @@ SessionLog::~SessionLog() {
 }
 
 void SessionLog::CallStarted(std::string_view port, std::string_view device, std::string_view kind) {
-    Note("call started: " + std::string(port) + " = " + std::string(device) + ", access " + std::string(kind));
+    Note("call started: " + std::string(port) + " = " + std::string(device) + ", access " +
+         std::string(kind));
 }
 
 void SessionLog::CallEnded(std::string_view how) {
@@ -107,7 +108,9 @@ void SessionLog::WriteLine(const WallTime& when, Direction direction, std::strin
         std::string why = m_file.Open(m_path);
         if (!why.empty()) return Fail(why);
     }
-    const char* word = direction == Direction::Sent ? "sent    " : direction == Direction::Received ? "received" : "note    ";
+    const char* word = direction == Direction::Sent       ? "sent    "
+                       : direction == Direction::Received ? "received"
+                                                          : "note    ";
     std::string why = m_file.Append(Iso8601(when) + " " + word + " " + shown + "\n");
     if (!why.empty()) Fail(why);
 }

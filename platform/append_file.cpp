@@ -11,7 +11,8 @@ namespace krx {
 
 std::string AppendFile::Open(const std::string& path) {
     Close();
-    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
+    m_fd = ::open(path.c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
     if (m_fd < 0) {
         int error = errno;
         return path + ": " + (error == ELOOP ? "is a symbolic link" : std::strerror(error));

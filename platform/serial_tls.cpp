@@ -20,7 +20,9 @@ double Seconds() {
 class TlsPort final : public DescriptorPort {
   public:
     TlsPort(std::unique_ptr<TlsSession> session, std::string name, const PortSettings& settings)
-        : DescriptorPort(session->fd()), m_session(std::move(session)), m_name(std::move(name)),
+        : DescriptorPort(session->fd()),
+          m_session(std::move(session)),
+          m_name(std::move(name)),
           m_settings(settings) {}
 
     // A gateway that stops taking data within the hand-shake time-out is a device time-out, as a

@@ -118,7 +118,8 @@ std::shared_ptr<TlsContext> TlsContext::Server(const TlsFiles& files, std::strin
 
 TlsContext::~TlsContext() { SSL_CTX_free(m_ctx); }
 
-TlsSession::TlsSession(std::shared_ptr<TlsContext> context, int fd) : m_context(std::move(context)), m_fd(fd) {
+TlsSession::TlsSession(std::shared_ptr<TlsContext> context, int fd)
+    : m_context(std::move(context)), m_fd(fd) {
     m_ssl = SSL_new(m_context->get());
     if (m_ssl && SSL_set_fd(m_ssl, fd) != 1) {
         SSL_free(m_ssl);

@@ -59,7 +59,8 @@ void Serve(Simulator& sim, RealClock& clock, const std::shared_ptr<TlsContext>& 
     while (!stop) {
         std::string due = sim.Take(clock.Now());
         if (!due.empty() && port->Write(due) == SerialStatus::Lost) break;
-        clock.WaitUntil(clock.Now() + std::min(1.0, std::max(0.0, sim.NextTime() - clock.Now())), {port.get()});
+        clock.WaitUntil(clock.Now() + std::min(1.0, std::max(0.0, sim.NextTime() - clock.Now())),
+                        {port.get()});
         std::string got;
         if (port->Read(got) == SerialStatus::Lost) break;
         if (!got.empty()) sim.Write(clock.Now(), got);
