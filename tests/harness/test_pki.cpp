@@ -66,9 +66,10 @@ TestPki::~TestPki() {
 
 TestPki::Pair TestPki::MakeCa(const std::string& name) {
     Pair ca{m_folder + "/" + name + ".pem", m_folder + "/" + name + ".key"};
-    OpenSsl(Join({"req", "-x509"}, Join(kEcKey, {"-keyout", ca.key, "-out", ca.cert, "-days", "2", "-subj",
-                                                  "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE",
-                                                  "-addext", "keyUsage=critical,keyCertSign,cRLSign"})));
+    OpenSsl(
+        Join({"req", "-x509"}, Join(kEcKey, {"-keyout", ca.key, "-out", ca.cert, "-days", "2", "-subj",
+                                             "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE",
+                                             "-addext", "keyUsage=critical,keyCertSign,cRLSign"})));
     return ca;
 }
 
@@ -76,13 +77,15 @@ TestPki::Pair TestPki::MakeCert(const std::string& name, const Pair& ca, const s
                                 bool expired) {
     Pair made{m_folder + "/" + name + ".pem", m_folder + "/" + name + ".key"};
     std::string request = m_folder + "/" + name + ".csr", extensions = m_folder + "/" + name + ".ext";
-    OpenSsl(Join({"req", "-new"}, Join(kEcKey, {"-keyout", made.key, "-out", request, "-subj", "/CN=" + host})));
+    OpenSsl(
+        Join({"req", "-new"}, Join(kEcKey, {"-keyout", made.key, "-out", request, "-subj", "/CN=" + host})));
     std::ofstream(extensions) << "subjectAltName=" << (IsAddress(host) ? "IP:" : "DNS:") << host
                               << "\nbasicConstraints=CA:FALSE\nextendedKeyUsage="
                               << (use == Use::Server ? "serverAuth" : "clientAuth") << "\n";
     // Valid from now for two days, or (-1) ended a day before it began.
     OpenSsl({"x509", "-req", "-in", request, "-CA", ca.cert, "-CAkey", ca.key, "-set_serial",
-             std::to_string(++m_serial), "-out", made.cert, "-days", expired ? "-1" : "2", "-extfile", extensions});
+             std::to_string(++m_serial), "-out", made.cert, "-days", expired ? "-1" : "2", "-extfile",
+             extensions});
     return made;
 }
 

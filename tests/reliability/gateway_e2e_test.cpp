@@ -30,7 +30,8 @@ TEST(TlsGateway, AWholeDtecCallWithTheGatewaysCertificateChecked) {
     BureauProcess bureau = Gateway(work, pki.MakeCert("gateway", ca, "localhost"));
     WriteOffice(work, "", true);
 
-    auto krx4 = StartCall(work, "SOCSEC", {{"KRX_COM1", "tls:localhost:" + bureau.device()}, {"KRX_TLSCA", ca.cert}});
+    auto krx4 =
+        StartCall(work, "SOCSEC", {{"KRX_COM1", "tls:localhost:" + bureau.device()}, {"KRX_TLSCA", ca.cert}});
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Initializing Modem")) << krx4->Dump();
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Transmitting DTEC", 60)) << krx4->Dump();
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Terminating Connection", 60)) << krx4->Dump();
@@ -44,9 +45,10 @@ TEST(TlsGateway, AWholeDtecCallWithTheGatewaysCertificateChecked) {
 
     ASSERT_TRUE(WaitForFileText(work, "bureau.log", "port closed (DTR down)")) << *work.Read("bureau.log");
     auto log = work.Read("bureau.log");
-    for (const char* line : {"port opened at 1200 baud (DTR up)", "to modem    AT Z{CR}",
-                             "to modem    AT DT 5551212{CR}", "to modem    1234567-****,AB,1.{CR}", "log-in accepted",
-                             "to modem    DTEC-123-45-6789.{CTRL S}{CR}", "to modem    AT H0{CR}"})
+    for (const char* line :
+         {"port opened at 1200 baud (DTR up)", "to modem    AT Z{CR}", "to modem    AT DT 5551212{CR}",
+          "to modem    1234567-****,AB,1.{CR}", "log-in accepted",
+          "to modem    DTEC-123-45-6789.{CTRL S}{CR}", "to modem    AT H0{CR}"})
         EXPECT_NE(log->find(line), std::string::npos) << line << "\n" << *log;
     EXPECT_EQ(log->find("4321"), std::string::npos) << *log;
     auto printed = work.Read("LPT1.TXT");
@@ -64,16 +66,16 @@ TEST(TlsGateway, ACertificateRefusedSaysWhyAndSendsNothing) {
         TestPki::Pair served;
         const char* reason;
     };
-    for (const Case& c : {Case{"from another CA", pki.MakeCert("foreign", other_ca, "localhost"),
-                               "certificate not trusted"},
-                          Case{"for another host", pki.MakeCert("elsewhere", ca, "gateway.test"),
-                               "certificate is for another host"}}) {
+    for (const Case& c :
+         {Case{"from another CA", pki.MakeCert("foreign", other_ca, "localhost"), "certificate not trusted"},
+          Case{"for another host", pki.MakeCert("elsewhere", ca, "gateway.test"),
+               "certificate is for another host"}}) {
         SCOPED_TRACE(c.what);
         WorkDir work;
         BureauProcess bureau = Gateway(work, c.served);
         WriteOffice(work, "", true);
-        auto krx4 =
-            StartCall(work, "SOCSEC", {{"KRX_COM1", "tls:localhost:" + bureau.device()}, {"KRX_TLSCA", ca.cert}});
+        auto krx4 = StartCall(work, "SOCSEC",
+                              {{"KRX_COM1", "tls:localhost:" + bureau.device()}, {"KRX_TLSCA", ca.cert}});
         std::string message = std::string("Could not open 1;Check configuration: ") + c.reason;
         ASSERT_TRUE(krx4->WaitForTextAnywhere(message)) << krx4->Dump();
         ASSERT_TRUE(krx4->WaitForText(5, 42, "1.11", 30)) << krx4->Dump();
@@ -82,7 +84,8 @@ TEST(TlsGateway, ACertificateRefusedSaysWhyAndSendsNothing) {
         krx4->F(9);
         ASSERT_TRUE(krx4->WaitExit());
 
-        ASSERT_TRUE(WaitForFileText(work, "bureau.log", "gateway: connection refused")) << *work.Read("bureau.log");
+        ASSERT_TRUE(WaitForFileText(work, "bureau.log", "gateway: connection refused"))
+            << *work.Read("bureau.log");
         auto log = work.Read("bureau.log");
         EXPECT_EQ(log->find("port opened"), std::string::npos) << *log;
         EXPECT_EQ(log->find("to modem"), std::string::npos) << *log;

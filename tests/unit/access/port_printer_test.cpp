@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/serial_lock.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 
@@ -155,6 +157,13 @@ TEST_P(PortFailures, CouldNotOpen) {
         Count(Trace(), "STATUS=Opening Communications Port " + h.G.COMPORT + " at " + h.G.BAUD + " Baud"),
         GetParam().attempts);
     EXPECT_TRUE(Shown("Could not open " + h.G.COMPORT + ";Check configuration"));
+    // The system's reason goes into the trace; the status line keeps the message as it is.
+    EXPECT_FALSE(Shown(";Check configuration:"));
+    auto trace = Trace();
+    EXPECT_EQ(
+        std::count_if(trace.begin(), trace.end(),
+                      [](const std::string& t) { return t.starts_with("OPEN FAILS >>") && t.size() > 15; }),
+        1);
     EXPECT_NEAR(h.clock.Now() - t0, GetParam().attempts * 1.0 + 1.0, 1e-9);  // a second after each, the pause
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
     if (GetParam().way == Way::LiveLockFile) {

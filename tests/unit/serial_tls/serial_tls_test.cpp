@@ -5,6 +5,7 @@
 // certificate says why, on the status line and in the trace, at the first attempt.
 #include "platform/serial_tls.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fcntl.h>
 #include <mutex>
 #include <thread>
 
@@ -77,7 +77,8 @@ class TlsServer {
 
   private:
     void Finish() {
-        for (int i = 0; i < 500 && !m_finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !m_finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     void Serve() {
         pollfd p{m_fd, POLLIN, 0};
@@ -91,7 +92,8 @@ class TlsServer {
         if (m_done) {
             for (size_t sent = 0; sent < m_greeting.size() && !m_stop;) {
                 size_t n = 0;
-                if (session.Write(m_greeting.data() + sent, m_greeting.size() - sent, n) == TlsIo::Closed) break;
+                if (session.Write(m_greeting.data() + sent, m_greeting.size() - sent, n) == TlsIo::Closed)
+                    break;
                 sent += n;
                 pollfd out{fd, POLLOUT, 0};
                 if (n == 0) ::poll(&out, 1, 50);

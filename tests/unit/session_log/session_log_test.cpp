@@ -58,19 +58,20 @@ TEST_F(SessionLogTest, OneLinePerEventOrLineOfTextWithControlsByNameAndTheCodeMa
     log.Sent("ID-9999", 3, 4);
     log.CallEnded("hung up");
 
-    EXPECT_EQ(Read("session.log"),
-              "2026-03-14T09:30:00.000+00:00 note     call started: COM1 = tls:gateway.office:4001, access SOCSEC\n"
-              "2026-03-14T09:30:00.250+00:00 sent     AT Z{C/R}\n"
-              "2026-03-14T09:30:00.350+00:00 received AT Z\n"
-              "2026-03-14T09:30:00.350+00:00 received OK\n"
-              "2026-03-14T09:30:00.410+00:00 received {esc}]0;owned{CTRL G}PLEASE SIGN-ON\n"
-              "2026-03-14T09:30:01.610+00:00 sent     1234567-****,AB,1.{C/R}\n"
-              "2026-03-14T09:30:01.610+00:00 sent     {CTRL S}\n"
-              "2026-03-14T09:30:02.110+00:00 received 1234567-****,AB,1.\n"
-              "2026-03-14T09:30:02.110+00:00 received PROCEED\n"
-              "2026-03-14T09:30:02.114+00:00 note     hanging up\n"
-              "2026-03-14T09:30:02.114+00:00 sent     ID-****\n"
-              "2026-03-14T09:30:02.114+00:00 note     call ended: hung up\n");
+    EXPECT_EQ(
+        Read("session.log"),
+        "2026-03-14T09:30:00.000+00:00 note     call started: COM1 = tls:gateway.office:4001, access SOCSEC\n"
+        "2026-03-14T09:30:00.250+00:00 sent     AT Z{C/R}\n"
+        "2026-03-14T09:30:00.350+00:00 received AT Z\n"
+        "2026-03-14T09:30:00.350+00:00 received OK\n"
+        "2026-03-14T09:30:00.410+00:00 received {esc}]0;owned{CTRL G}PLEASE SIGN-ON\n"
+        "2026-03-14T09:30:01.610+00:00 sent     1234567-****,AB,1.{C/R}\n"
+        "2026-03-14T09:30:01.610+00:00 sent     {CTRL S}\n"
+        "2026-03-14T09:30:02.110+00:00 received 1234567-****,AB,1.\n"
+        "2026-03-14T09:30:02.110+00:00 received PROCEED\n"
+        "2026-03-14T09:30:02.114+00:00 note     hanging up\n"
+        "2026-03-14T09:30:02.114+00:00 sent     ID-****\n"
+        "2026-03-14T09:30:02.114+00:00 note     call ended: hung up\n");
 }
 
 TEST(Iso8601, LocalTimeToTheMillisecondWithItsOffset) {
@@ -118,7 +119,8 @@ TEST_F(SessionLogTest, ALineThatNeverEndsIsWrittenInPieces) {
     std::string text = Read("session.log");
     std::string head = "2026-03-14T09:30:00.000+00:00 received ";
     EXPECT_EQ(text, head + std::string(1024, 'X') + "\n" + head + std::string(1024, 'X') + "\n" + head +
-                        std::string(452, 'X') + "\n2026-03-14T09:30:00.000+00:00 note     call ended: hung up\n");
+                        std::string(452, 'X') +
+                        "\n2026-03-14T09:30:00.000+00:00 note     call ended: hung up\n");
 }
 
 TEST_F(SessionLogTest, ALogThatCannotBeWrittenIsReportedOnceAndTheCallGoesOn) {
@@ -131,10 +133,10 @@ TEST_F(SessionLogTest, ALogThatCannotBeWrittenIsReportedOnceAndTheCallGoesOn) {
         std::string path;
         const char* reason;
     };
-    for (const Case& c : {Case{folder + "/missing/session.log", "No such file or directory"},
-                          Case{folder + "/planted.log", "is a symbolic link"},
-                          Case{folder + "/a-folder", "Is a directory"},
-                          Case{folder + "/a-pipe", "No such device or address"}}) {
+    for (const Case& c :
+         {Case{folder + "/missing/session.log", "No such file or directory"},
+          Case{folder + "/planted.log", "is a symbolic link"}, Case{folder + "/a-folder", "Is a directory"},
+          Case{folder + "/a-pipe", "No such device or address"}}) {
         SCOPED_TRACE(c.path);
         std::vector<std::string> reports;
         SessionLog log(c.path, clock);
