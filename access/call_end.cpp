@@ -110,8 +110,8 @@ void CallEnd::OnlineFailure(const LineFailure& failure) {
     m_line.Close();
     m_program.ShowMessage("Connection was lost unexpectedly; error #" + number);
     m_program.Delay(2);
-    m_trace.AddTrace("!!ERROR TRAP -- ERR=" + number + " ;LOC(2)=" + std::to_string(waiting) +
-                     " MODEM$=>>" + m_state.MODEM + "<<");
+    m_trace.AddTrace("!!ERROR TRAP -- ERR=" + number + " ;LOC(2)=" + std::to_string(waiting) + " MODEM$=>>" +
+                     m_state.MODEM + "<<");
     m_program.OneMoment();
     m_program.SwitchTo(ProgramId::KRX0);
 }

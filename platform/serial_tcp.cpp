@@ -20,9 +20,6 @@
 namespace krx {
 namespace {
 
-// What the port keeps read ahead of the program; the rest waits in the kernel, so a fast server
-// cannot grow memory.
-
 // The socket waits are real waits on a real connection, whatever clock the program runs on.
 double Seconds() {
     using namespace std::chrono;

@@ -1,6 +1,7 @@
 #include "platform/terminal_guard.hpp"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "access/access_program.hpp"
+#include "drive/headless.hpp"
 #include "sim/bureau.hpp"
 #include "sim/modem.hpp"
-#include "tests/harness/headless.hpp"
 
 namespace krx::test {
 
