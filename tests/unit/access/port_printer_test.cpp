@@ -5,6 +5,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/serial_lock.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 
@@ -99,6 +102,21 @@ TEST_F(DevicePortTest, OpensTheDeviceAndLocksItWhileOpen) {
 
 // Every way a port fails to open ends with the same message; only a device text that names no
 // usable device is not tried a second time.
+TEST_F(DevicePortTest, ALostDeviceHandsItsSystemErrorToTheFailure) {
+    OpenPort();
+    ::close(master);  // the far side of the pseudo-terminal goes away
+    master = -1;
+    try {
+        p.line().SEND("AT Z");
+        FAIL() << "no failure";
+    } catch (const LineFailure& f) {
+        EXPECT_EQ(f.code, FailureCode::DeviceIoError);
+        EXPECT_EQ(f.status, SerialStatus::Lost);
+        EXPECT_EQ(f.error, EIO);
+        EXPECT_NE(std::string(f.what()).find(std::strerror(EIO)), std::string::npos) << f.what();
+    }
+}
+
 enum class Way { LiveLockFile, Flocked, SimInUse, UnnamedPort, MissingDevice, BadSpeed };
 
 struct OpenFailure {
