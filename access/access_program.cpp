@@ -1,6 +1,6 @@
-// KRX4's start-up, the access form and the order of the steps of a call.
 #include "access/access_program.hpp"
 
+#include "access/request_loading.hpp"
 #include "commons/defaults_file.hpp"
 
 namespace krx {
@@ -22,16 +22,17 @@ const AccessKind kKinds[] = {
 }  // namespace
 
 AccessProgram::~AccessProgram() {
-    Wipe(ANSWER[4]);
-    Wipe(m_secret);
-    ClosePort();
+    Wipe(m_state.ANSWER[4]);
+    Wipe(m_state.secret);
+    m_line.Close();
     con.Scrolling(false);  // terminal mode scrolls the screen; the next program does not
 }
 
 void AccessProgram::Run() {
     int fields = StartUp();
-    CheckKeys();
-    LoadRequests();
+    m_call_end.CheckKeys();
+    m_state.phase = Phase::LoadingRequests;
+    if (!LoadRequests(G, sys.files)) m_call_end.NoData();
     AccessForm(fields);
     KeyLegend();
     TheCall();
@@ -60,7 +61,7 @@ std::string AccessProgram::InputLine(const std::string& prompt) {
 }
 
 int AccessProgram::StartUp() {
-    static_cast<AccessState&>(*this) = AccessState{};
+    m_state = CallState{};
     for (size_t i = 1; i <= 250; ++i) G.TRACE[i].clear();
 
     if (!G.DEFAULTSLOADED) {
@@ -73,7 +74,7 @@ int AccessProgram::StartUp() {
         G.SOCSECFILE = "SOCSEC.DAT";
         G.ACCESS = InputLine("ACCESS:");
     }
-    CTRLNAME = BuildCtrlNames();
+    m_state.CTRLNAME = BuildCtrlNames();
 
     const AccessKind* kind = nullptr;
     for (const auto& k : kKinds)
@@ -123,9 +124,9 @@ void AccessProgram::AccessForm(int fields) {
     values[6] = "Y";
     values[7] = "N";
     secret[4] = true;  // shown as asterisks, never stored
-    FieldInput(fields, labels, widths, values, ANSWER, &secret);
+    FieldInput(fields, labels, widths, values, m_state.ANSWER, &secret);
     Wipe(values[4]);
-    for (int i = 1; i <= fields; ++i) Trim(ANSWER[i]);
+    for (int i = 1; i <= fields; ++i) Trim(m_state.ANSWER[i]);
 }
 
 void AccessProgram::KeyLegend() {
@@ -141,28 +142,43 @@ void AccessProgram::KeyLegend() {
 }
 
 void AccessProgram::TheCall() {
-    OpenPrinterOutput();
-    OpenSerialPort();
+    m_replies.OpenPrinterOutput();
+    m_modem.OpenSerialPort();
     try {
         if (G.AUTODIAL != "Y") {
-            WaitForCarrier();
+            m_modem.WaitForCarrier();
         } else {
-            if (G.ACCESS == "KSR" && (ANSWER[6] == "n" || ANSWER[6] == "N")) {
+            const std::string& use_computer = m_state.ANSWER[6];
+            if (G.ACCESS == "KSR" && (use_computer == "n" || use_computer == "N")) {
                 ShowMessage("You are connected to your modem");
-                TerminalMode();
+                m_terminal.Run();
             }
-            ModemCheck();
-            Dial();
+            m_modem.ModemCheck();
+            m_modem.Dial();
         }
-        LoginDialogue();
-        if (G.ACCESS == "KSR" || G.PRINTER == "0") PROGRESSROW = 25;
-        TARGET = "";
-        TIMELIMIT = 1;
-        READCOM();  // what the bureau sends after its acceptance, discarded
+        m_login.LoginDialogue();
+        if (G.ACCESS == "KSR" || G.PRINTER == "0") m_state.PROGRESSROW = 25;
+        m_line.READCOM("", 1);  // what the bureau sends after its acceptance, discarded
         DoWork();
     } catch (const LineFailure& failure) {
-        HandleFailure(failure);
+        m_call_end.HandleFailure(failure);
     }
+}
+
+void AccessProgram::DoWork() {
+    const std::string kind = G.ACCESS;
+    if (kind == "KSR") m_terminal.Run();
+    if (kind == "CREDIT" || (kind == "ALL" && G.CLIENTLOADED)) m_requests.SendCreditInquiries();
+    // Without credit inquiries before them, the DTEC requests of "ALL" follow a decode opening.
+    if (kind == "ALL" && !G.CLIENTLOADED) m_requests.DecodeOpening();
+    if (kind == "SOCSEC" || kind == "ALL") m_requests.SendDtecRequests();
+    // "ALL" goes on as a decode call; G.ACCESS keeps "DECODE", by which HangUp sends the closing.
+    if (kind == "ALL") G.ACCESS = "DECODE";
+    if (G.ACCESS == "DECODE") {
+        m_requests.DecodeOpening();
+        m_requests.SendDecodeRequests();
+    }
+    m_call_end.HangUpToMenu();
 }
 
 }  // namespace krx

@@ -1,60 +1,130 @@
-// The keys that end a call at any time, and the hang-up that ends every call.
-#include "access/access_program.hpp"
+#include "access/call_end.hpp"
+
+#include <string>
 
 namespace krx {
 
-void AccessProgram::CheckKeys() {
-    std::string k = sys.keys.Inkey();
+void CallEnd::CheckKeys() {
+    std::string k = m_program.sys.keys.Inkey();
     if (k.empty()) return;
     if (k.size() == 1) {
-        ShowMessage("A key was pressed; if you wish to exit, press F9 or F10");
+        m_program.ShowMessage("A key was pressed; if you wish to exit, press F9 or F10");
         return;
     }
     EndCallOnF9OrF10(key::FNumber(k));
-    ShowMessage("Only F9 and F10 are valid here");
+    m_program.ShowMessage("Only F9 and F10 are valid here");
 }
 
-void AccessProgram::HangUpToMenu() {
-    HangUp();
-    OneMoment();
-    SwitchTo(ProgramId::KRX0);
+void CallEnd::CarrierLost() {
+    m_program.ShowMessage("Connection has been lost");
+    HangUpToMenu();
 }
 
-void AccessProgram::EndCallOnF9OrF10(int f) {
+void CallEnd::EndCallOnF9OrF10(int f) {
     if (f == 10) HangUpToMenu();
     if (f == 9) {
-        HangUp();
-        EndSystem();
+        if (std::optional<LineFailure> failure = HangUp()) AnswerHangUpFailure(*failure);
+        m_program.EndSystem();
     }
 }
 
-void AccessProgram::HangUp() {
-    ShowProgress("Terminating Connection");
-    if (PORTOPEN) {
+std::optional<LineFailure> CallEnd::HangUp() {
+    m_trace.ShowProgress("Terminating Connection");
+    std::optional<LineFailure> failure;
+    if (m_state.PORTOPEN) {
         try {
-            if (G.ACCESS == "DECODE") SEND("ARDT-END.\x13");
-            SEND("\x04");
-            Delay(1.4);
+            if (m_program.G.ACCESS == "DECODE") m_line.SEND("ARDT-END.\x13");
+            m_line.SEND("\x04");
+            m_program.Delay(1.4);
             for (int i = 0; i < 4; ++i) {
-                SEND("+", LineEnd::No);
-                Delay(1.4);
+                m_line.SEND("+", LineEnd::No);
+                m_program.Delay(1.4);
             }
-            Delay(1.6);
-            SEND("AT H");
-            Delay(2);
-            SEND("AT H0");
-            sys.keys.Flush();
-        } catch (const LineFailure& failure) {
-            ClosePort();
-            ClosePrinterOutput();
-            // The call is ending anyway: a handler that would only resume the step in force (the
-            // modem check) has nothing to resume, so the caller's switch goes ahead.
-            if (m_phase == Phase::ModemCheck) return;
-            throw;
+            m_program.Delay(1.6);
+            m_line.SEND("AT H");
+            m_program.Delay(2);
+            m_line.SEND("AT H0");
+            m_program.sys.keys.Flush();
+        } catch (const LineFailure& caught) {
+            failure = caught;
         }
     }
-    ClosePort();
-    ClosePrinterOutput();
+    m_line.Close();
+    m_replies.ClosePrinterOutput();
+    return failure;
+}
+
+void CallEnd::HangUpToMenu() {
+    if (std::optional<LineFailure> failure = HangUp()) AnswerHangUpFailure(*failure);
+    m_program.OneMoment();
+    m_program.SwitchTo(ProgramId::KRX0);
+}
+
+// The modem check's handler returns, and the caller's switch goes ahead: the call is ending anyway,
+// and there is no check left to resume.
+void CallEnd::AnswerHangUpFailure(const LineFailure& failure) {
+    if (m_handling_failure) GiveUp();
+    HandleFailure(failure);
+}
+
+void CallEnd::GiveUp() {
+    m_line.Close();
+    m_replies.ClosePrinterOutput();
+    m_program.OneMoment();
+    m_program.SwitchTo(ProgramId::KRX0);
+}
+
+void CallEnd::HandleFailure(const LineFailure& failure) {
+    // A failure while a failure is being answered: its hang-up cannot write either.
+    if (m_handling_failure) GiveUp();
+    m_handling_failure = true;
+    switch (m_state.phase) {
+        case Phase::ModemCheck:
+            m_line.Close();
+            m_handling_failure = false;
+            return;  // the check has failed; the modem check decides what follows
+        case Phase::Dialling:
+            NoConnection();
+        case Phase::LoadingRequests:
+            NoData();
+        case Phase::TerminalMode:
+            m_line.Close();
+            m_replies.ClosePrinterOutput();
+            m_program.ShowMessage("KSR Connection Has Been Lost");
+            m_program.OneMoment();
+            m_program.SwitchTo(ProgramId::KRX0);
+        // Before the line is up nothing writes to the port; were it to fail, the online handler's
+        // message and trace line say the most.
+        case Phase::StartUp:
+        case Phase::PrinterOutput:
+        case Phase::SerialPort:
+        case Phase::Online:
+            OnlineFailure(failure);
+    }
+}
+
+// No hang-up sequence is sent; closing the port drops DTR, so a modem set to do so hangs up.
+void CallEnd::OnlineFailure(const LineFailure& failure) {
+    std::string number = NumberText(static_cast<int>(failure.code));
+    size_t waiting = m_line.Waiting();
+    m_line.Close();
+    m_program.ShowMessage("Connection was lost unexpectedly; error #" + number);
+    m_program.Delay(2);
+    m_trace.AddTrace("!!ERROR TRAP -- ERR=" + number + " ;LOC(2)=" + std::to_string(waiting) + " MODEM$=>>" +
+                     m_state.MODEM + "<<");
+    m_program.OneMoment();
+    m_program.SwitchTo(ProgramId::KRX0);
+}
+
+void CallEnd::NoConnection() {
+    m_program.ShowMessage("No connection could be established with the bureau");
+    HangUpToMenu();
+}
+
+void CallEnd::NoData() {
+    m_program.ShowMessage("There is No data to Send");
+    m_program.OneMoment();
+    m_program.SwitchTo(ProgramId::KRX0);
 }
 
 }  // namespace krx

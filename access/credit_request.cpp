@@ -1,6 +1,8 @@
-// The credit inquiry: up to five request lines built from one record of G.CLIENT, sent one after
-// the other with the end-of-request mark, each printed above the bureau's reply.
-#include "access/access_program.hpp"
+#include "access/credit_request.hpp"
+
+#include <initializer_list>
+#include <string>
+
 #include "entry/common/request_files.hpp"
 
 namespace krx {
@@ -28,7 +30,7 @@ void Finish(std::string& line) {
 
 }  // namespace
 
-void AccessProgram::BuildCreditRequest(int r) {
+void BuildCreditRequest(const SharedState& G, int r, Segments& SEGMENT) {
     // A copy: the comma split of the street fields must not reach the table. A control character
     // in a field would end the request or the call early on the line; it is left out.
     auto f = G.CLIENT[static_cast<size_t>(r)];
@@ -64,25 +66,14 @@ void AccessProgram::BuildCreditRequest(int r) {
     for (int k = 1; k <= 5; ++k) Finish(SEGMENT[k]);
 }
 
-void AccessProgram::SendCreditInquiries() {
+bool HasCreditRequests(const SharedState& G) {
+    Segments SEGMENT;
     for (int r = 1; r <= PostedClients(G); ++r) {
-        BuildCreditRequest(r);
-        bool any = false;
-        for (int k = 1; k <= 5; ++k) any = any || !SEGMENT[k].empty();
-        if (!any) continue;  // the bureau would get a bare end-of-request mark
-        const auto& record = G.CLIENT[static_cast<size_t>(r)];
-        ShowProgress("Transmitting " + record[2] + " " + record[1]);
-        for (int k = 1; k <= 5; ++k) {
-            if (SEGMENT[k].empty()) continue;
-            SEND(SEGMENT[k]);
-            PrintLine(SEGMENT[k]);
-            Delay(1);
-        }
-        SEND(std::string(1, kCtrlS), LineEnd::No);
-        ShowProgress("Receiving");
-        ReceiveReply();
-        Delay(3);
+        BuildCreditRequest(G, r, SEGMENT);
+        for (int k = 1; k <= 5; ++k)
+            if (!SEGMENT[k].empty()) return true;
     }
+    return false;
 }
 
 }  // namespace krx

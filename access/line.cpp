@@ -1,5 +1,8 @@
-// SEND and READCOM: everything the program says on the line and everything it hears, each traced.
-#include "access/access_program.hpp"
+#include "access/line.hpp"
+
+#include <vector>
+
+#include "platform/system_error.hpp"
 
 namespace krx {
 namespace {
@@ -8,31 +11,37 @@ namespace {
 // comes in pieces, so MODEM stays bounded.
 constexpr size_t kReadChunk = 256;
 
-LineFailure PortFailure(SerialStatus status, const std::string& what) {
-    FailureCode code = status == SerialStatus::Timeout ? FailureCode::DeviceTimeout
-                       : status == SerialStatus::Lost  ? FailureCode::DeviceIoError
-                                                       : FailureCode::DeviceUnavailable;
-    return {code, what + ": " + SerialStatusText(status)};
-}
-
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 }  // namespace
 
-void AccessProgram::ShowTraceLine(int row, const std::string& text, bool line_end) {
-    std::string line = text;
-    MaskSecret(line);
-    con.PrintAt(row, 1, std::string(80, ' '));
-    con.Locate(row, 1);
-    if (line_end)
-        con.PrintLine(line);
-    else
-        con.Print(line);
+LineFailure::LineFailure(FailureCode failure_code, std::string operation, SerialStatus port_status,
+                         int system_error)
+    : code(failure_code), status(port_status), error(system_error), m_text(std::move(operation)) {
+    if (status != SerialStatus::Ok) m_text += std::string(": ") + SerialStatusText(status);
+    if (error != 0) m_text = ErrnoText(m_text, error);
 }
 
-void AccessProgram::SEND(std::string_view text, LineEnd line_end, Mask mask) {
+LineFailure Line::PortFailure(SerialStatus status, const std::string& what) const {
+    FailureCode code = status == SerialStatus::Timeout ? FailureCode::DeviceTimeout
+                       : status == SerialStatus::Lost  ? FailureCode::DeviceIoError
+                                                       : FailureCode::DeviceUnavailable;
+    return {code, what, status, m_port ? m_port->LastError() : 0};
+}
+
+void Line::Attach(std::unique_ptr<SerialPort> port) {
+    m_port = std::move(port);
+    m_state.PORTOPEN = m_port ? kYes : 0;
+}
+
+void Line::Close() {
+    m_port.reset();
+    m_state.PORTOPEN = 0;
+}
+
+void Line::SEND(std::string_view text, LineEnd line_end, Mask mask) {
     if (!m_port) throw LineFailure{FailureCode::DeviceUnavailable, "the serial port is not open"};
     std::string bytes(text);
     if (line_end == LineEnd::Yes) bytes += '\r';
@@ -51,32 +60,35 @@ void AccessProgram::SEND(std::string_view text, LineEnd line_end, Mask mask) {
     } else {
         line += "CONTROL CHARACTER; ASC=" + NumberText(static_cast<unsigned char>(text[0])) + "<<";
     }
-    if (G.DEBUG) ShowTraceLine(14, line, true);
-    AddTrace(line);
+    if (m_program.G.DEBUG) m_trace.ShowTraceLine(14, line, true);
+    m_trace.AddTrace(line);
 }
 
-size_t AccessProgram::Waiting() { return m_port ? m_port->Waiting() : 0; }
+size_t Line::Waiting() { return m_port ? m_port->Waiting() : 0; }
 
-void AccessProgram::TakeWaiting(std::string& text, size_t max) {
+void Line::TakeWaiting(std::string& text, size_t max) {
     if (!m_port) throw LineFailure{FailureCode::DeviceUnavailable, "the serial port is not open"};
     SerialStatus status = m_port->Read(text, max);
     if (status != SerialStatus::Ok) throw PortFailure(status, "reading from " + m_port->Name());
 }
 
-void AccessProgram::READCOM() {
+Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
+    Platform& sys = m_program.sys;
+    CtrlNames& CTRLNAME = m_state.CTRLNAME;
+    std::string& MODEM = m_state.MODEM;
     MODEM.clear();
     std::string target = TARGET;
-    ShowControls(target);
+    ShowControls(target, CTRLNAME);
     std::string seeking = "READCOM SEEKING >>" + target + "<<";
-    AddTrace(seeking);
-    if (G.DEBUG) {
-        for (int r = 15; r <= 20; ++r) con.PrintAt(r, 1, std::string(80, ' '));
-        ShowTraceLine(15, seeking, true);
+    m_trace.AddTrace(seeking);
+    if (m_program.G.DEBUG) {
+        for (int r = 15; r <= 20; ++r) m_program.con.PrintAt(r, 1, std::string(80, ' '));
+        m_trace.ShowTraceLine(15, seeking, true);
     }
 
     Clock& clock = sys.clock;
     double deadline = clock.Now() + TIMELIMIT;
-    MOREDATA = 0;
+    Reading reading;
     bool waiting = true;
     while (waiting) {
         if (clock.Now() >= deadline) waiting = false;
@@ -86,10 +98,10 @@ void AccessProgram::READCOM() {
                 waiting = false;
                 break;
             }
-            if (POLLKEYS) CheckKeys();
+            if (m_state.POLLKEYS) m_watcher.CheckKeys();
             if (Waiting() > 0) break;
             std::vector<EventSource*> wake{m_port.get()};
-            if (POLLKEYS) wake.push_back(&sys.keys);
+            if (m_state.POLLKEYS) wake.push_back(&sys.keys);
             clock.WaitUntil(deadline, wake);
             // A device that went away wakes the wait with nothing to read: the read reports it.
             if (m_port && m_port->Ready() && Waiting() == 0) TakeWaiting(MODEM, 0);
@@ -103,33 +115,37 @@ void AccessProgram::READCOM() {
             if (static_cast<unsigned char>(TARGET[0]) > 27) StripControls(copy);
             if (Contains(copy, TARGET)) {
                 deadline = clock.Now() - 1;  // seen: the next test ends the wait, nothing more is taken
-            } else if (Contains(copy, "NO CARRIER\r") && ONLINE) {
+            } else if (Contains(copy, "NO CARRIER\r") && m_state.ONLINE) {
                 CTRLNAME[13] = "{C/R}";
                 std::string shown = MODEM;
-                ShowControls(shown);
-                AddTrace("READCOM FAILS >>" + shown + "<<");
+                ShowControls(shown, CTRLNAME);
+                m_trace.AddTrace("READCOM FAILS >>" + shown + "<<");
                 CTRLNAME[13] = "\r";
-                ShowMessage("Connection has been lost");
-                HangUpToMenu();
+                m_watcher.CarrierLost();
             }
         }
     }
 
     CTRLNAME[13] = "{C/R}";
     std::string shown = MODEM;
-    ShowControls(shown);
+    ShowControls(shown, CTRLNAME);
     std::string returns = "READCOM RETURNS >>" + shown + "<<";
     bool found = TARGET.empty() ? !MODEM.empty() : Contains(MODEM, TARGET);
-    if (found)
+    if (found) {
         returns += "(TARGET FOUND)";
-    else if (Waiting() > 0)
-        MOREDATA = kYes;
-    AddTrace(returns);
-    if (G.DEBUG) {
-        ShowTraceLine(16, returns, false);
-        Delay(1);
+        reading.end = ReadEnd::TargetFound;
+    } else {
+        reading.end = MODEM.size() > kModemBound ? ReadEnd::Bound : ReadEnd::TimeLimit;
+        reading.MOREDATA = Waiting() > 0;
+    }
+    m_trace.AddTrace(returns);
+    if (m_program.G.DEBUG) {
+        m_trace.ShowTraceLine(16, returns, false);
+        m_program.Delay(1);
     }
     CTRLNAME[13] = "\r";
+    reading.MODEM = MODEM;
+    return reading;
 }
 
 }  // namespace krx

@@ -1,7 +1,7 @@
-// The log-in dialogue: wake the bureau's sign-on prompt, send the log-in text, wait for PROCEED.
-#include <algorithm>
+#include "access/login.hpp"
 
-#include "access/access_program.hpp"
+#include <algorithm>
+#include <string>
 
 namespace krx {
 namespace {
@@ -18,67 +18,67 @@ struct SecretText {
 
 }  // namespace
 
-void AccessProgram::LoginDialogue() {
-    ONLINE = kYes;
-    EnterPhase(Phase::Online);
-    ShowProgress("Waiting for Login Prompt");
-    double attempts = Val(G.ATTEMPTS);
+void Login::LoginDialogue() {
+    m_state.ONLINE = kYes;
+    m_state.phase = Phase::Online;
+    m_trace.ShowProgress("Waiting for Login Prompt");
+    double attempts = Val(m_program.G.ATTEMPTS);
+    InputTexts& ANSWER = m_state.ANSWER;
 
     bool prompt_seen = false;
     for (int i = 1; i <= attempts && !prompt_seen; ++i) {
-        CheckKeys();
-        SEND("\r", LineEnd::No);
-        Delay(1);
-        SEND("\r", LineEnd::No);
-        Delay(1);
-        TIMELIMIT = static_cast<float>(Val(G.TIMEOUT));
-        TARGET = i == 1 ? "PLEASE SIGN-ON" : "PLEASE RETRY";
-        READCOM();
-        StripControls(MODEM);
-        prompt_seen = Contains(MODEM, TARGET);
+        m_end.CheckKeys();
+        m_line.SEND("\r", LineEnd::No);
+        m_program.Delay(1);
+        m_line.SEND("\r", LineEnd::No);
+        m_program.Delay(1);
+        std::string target = i == 1 ? "PLEASE SIGN-ON" : "PLEASE RETRY";
+        Reading prompt = m_line.READCOM(target, static_cast<float>(Val(m_program.G.TIMEOUT)));
+        StripControls(prompt.MODEM);
+        prompt_seen = Contains(prompt.MODEM, target);
         if (!prompt_seen) {
-            SEND("\r", LineEnd::No);
-            Delay(1);
-            SEND("\r", LineEnd::No);
-            Delay(3);
+            m_line.SEND("\r", LineEnd::No);
+            m_program.Delay(1);
+            m_line.SEND("\r", LineEnd::No);
+            m_program.Delay(3);
         }
     }
     if (!prompt_seen) {
-        ShowMessage("The credit bureau has not responded to the call");
-        HangUpToMenu();
+        m_program.ShowMessage("The credit bureau has not responded to the call");
+        m_end.HangUpToMenu();
     }
 
     // Member number, hyphen, security code, comma, initials, comma, access type, full stop.
-    m_secret = ANSWER[4];
+    std::string& secret = m_state.secret;
+    secret = ANSWER[4];
     Wipe(ANSWER[4]);
     SecretText login;
-    login.text = ANSWER[1] + "-" + m_secret + "," + ANSWER[5] + "," + ANSWER[2] + ".";
-    Mask code{ANSWER[1].size() + 1, m_secret.size()};
+    login.text = ANSWER[1] + "-" + secret + "," + ANSWER[5] + "," + ANSWER[2] + ".";
+    Mask code{ANSWER[1].size() + 1, secret.size()};
 
     // Only the bureau's answers to a log-in count: a sign-on prompt that happens to hold the word
     // PROCEED is no acceptance.
     bool accepted = false;
     for (int j = 0; j <= attempts && !accepted; ++j) {
-        CheckKeys();
-        SEND(login.text, LineEnd::Yes, code);
-        Delay(1);
-        SEND("\x13", LineEnd::No);
-        TIMELIMIT = 15;
-        TARGET = "PROCEED";
-        READCOM();
-        StripControls(MODEM);
-        accepted = Contains(MODEM, "PROCEED");
+        m_end.CheckKeys();
+        m_line.SEND(login.text, LineEnd::Yes, code);
+        m_program.Delay(1);
+        m_line.SEND("\x13", LineEnd::No);
+        Reading answer = m_line.READCOM("PROCEED", 15);
+        StripControls(answer.MODEM);
+        accepted = Contains(answer.MODEM, "PROCEED");
         if (!accepted) {
-            std::string answer = MODEM.substr(MODEM.size() - std::min<size_t>(MODEM.size(), 60));
-            MaskSecret(answer);
-            ShowMessage("Login Failed: " + answer);
+            std::string tail =
+                answer.MODEM.substr(answer.MODEM.size() - std::min<size_t>(answer.MODEM.size(), 60));
+            m_trace.MaskSecret(tail);
+            m_program.ShowMessage("Login Failed: " + tail);
         }
     }
     Wipe(login.text);
-    Wipe(m_secret);
+    Wipe(secret);
     if (!accepted) {
-        ShowMessage("Bureau did not accept log-in information");
-        HangUpToMenu();
+        m_program.ShowMessage("Bureau did not accept log-in information");
+        m_end.HangUpToMenu();
     }
 }
 

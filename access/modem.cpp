@@ -1,81 +1,108 @@
-// The modem: the check that it answers, dialling the bureau with retries, or waiting while the
-// operator dials by hand.
-#include "access/access_program.hpp"
+#include "access/modem.hpp"
+
+#include <string>
 
 namespace krx {
 
-void AccessProgram::ModemCheck() {
+void Modem::OpenSerialPort() {
+    m_state.phase = Phase::SerialPort;
+    SharedState& G = m_program.G;
+    std::string device = "COM" + G.COMPORT + ":" + G.BAUD + ",E,7,1,CS,DS,CD";
+    int attempt = 1;
+    for (;;) {
+        m_end.CheckKeys();
+        m_trace.ShowProgress("Opening Communications Port " + G.COMPORT + " at " + G.BAUD + " Baud");
+        m_state.PORTOPEN = 0;
+        SerialPorts* serial = m_program.sys.serial;
+        OpenResult opened = serial ? serial->Open(device) : OpenResult{nullptr, SerialStatus::NoDevice, ""};
+        if (opened.port) {
+            m_line.Attach(std::move(opened.port));
+            return;
+        }
+        m_line.Close();
+        m_program.Delay(1);
+        ++attempt;
+        // A refused gateway certificate is not tried again: it would be refused again.
+        bool untrusted = opened.status == SerialStatus::Untrusted;
+        if (attempt > 2 || opened.status == SerialStatus::NoDevice || untrusted) {
+            if (!opened.detail.empty()) m_trace.AddTrace("OPEN FAILS >>" + opened.detail + "<<");
+            m_program.ShowMessage("Could not open " + G.COMPORT + ";Check configuration" +
+                                  (untrusted ? ": " + opened.detail : ""));
+            m_end.HangUpToMenu();
+        }
+    }
+}
+
+void Modem::ModemCheck() {
     for (;;) {
         if (ModemAnswers()) return;
-        if (MODEMFAILS > 2) {
-            ShowMessage("Modem is not connected properly or is not on");
-            ClosePort();
-            ClosePrinterOutput();
-            OneMoment();
-            SwitchTo(ProgramId::KRX0);
+        if (m_state.MODEMFAILS > 2) {
+            m_program.ShowMessage("Modem is not connected properly or is not on");
+            m_line.Close();
+            m_replies.ClosePrinterOutput();
+            m_program.OneMoment();
+            m_program.SwitchTo(ProgramId::KRX0);
         }
-        ClosePort();
-        MODEMFAILS += 1;
+        m_line.Close();
+        m_state.MODEMFAILS += 1;
         OpenSerialPort();
     }
 }
 
-bool AccessProgram::ModemAnswers() {
-    EnterPhase(Phase::ModemCheck);
-    ShowProgress("Initializing Modem");
+bool Modem::ModemAnswers() {
+    m_state.phase = Phase::ModemCheck;
+    m_trace.ShowProgress("Initializing Modem");
+    std::string& MODEM = m_state.MODEM;
     try {
         for (int pass = 0;; ++pass) {
-            CheckKeys();
-            SEND("AT Z");
-            Delay(3.5);
-            SEND("AT S1?");
-            Delay(3.5);
-            SEND("AT H");
-            Delay(3.5);
+            m_end.CheckKeys();
+            m_line.SEND("AT Z");
+            m_program.Delay(3.5);
+            m_line.SEND("AT S1?");
+            m_program.Delay(3.5);
+            m_line.SEND("AT H");
+            m_program.Delay(3.5);
             MODEM.clear();
-            while (Waiting() > 0) TakeWaiting(MODEM);
+            while (m_line.Waiting() > 0) m_line.TakeWaiting(MODEM);
             // Any answer of three characters or more will do; what it says is not examined.
             if (MODEM.size() >= 3) return true;
             if (pass >= 3) return false;
         }
     } catch (const LineFailure& failure) {
-        HandleFailure(failure);
+        m_end.HandleFailure(failure);
         return false;
     }
 }
 
-void AccessProgram::Dial() {
-    EnterPhase(Phase::Dialling);
+void Modem::Dial() {
+    m_state.phase = Phase::Dialling;
+    SharedState& G = m_program.G;
     double dial_wait = 0.5;
     double attempts = Val(G.ATTEMPTS);
     for (int i = 1; i <= attempts; ++i) {
-        CheckKeys();
-        ShowProgress(i == 1 ? "Dialing Credit Bureau" : "Re-Dialing Credit Bureau");
-        SEND("AT D" + G.DIALTYPE + " " + ANSWER[3]);
-        Delay(dial_wait);
+        m_end.CheckKeys();
+        m_trace.ShowProgress(i == 1 ? "Dialing Credit Bureau" : "Re-Dialing Credit Bureau");
+        m_line.SEND("AT D" + G.DIALTYPE + " " + m_state.ANSWER[3]);
+        m_program.Delay(dial_wait);
         dial_wait += 0.5;
-        TARGET = "CONNECT";
-        TIMELIMIT = 40;
-        READCOM();
-        StripControls(MODEM);
-        if (MODEM.find("CONNECT") != std::string::npos) return;
+        Reading answer = m_line.READCOM("CONNECT", 40);
+        StripControls(answer.MODEM);
+        if (answer.MODEM.find("CONNECT") != std::string::npos) return;
         if (i < attempts) {
-            SEND("AT H");
-            Delay(3);
-            TARGET = "";
-            TIMELIMIT = 1;
-            READCOM();  // the modem's answers, discarded
-            Delay(3);
+            m_line.SEND("AT H");
+            m_program.Delay(3);
+            m_line.READCOM("", 1);  // the modem's answers, discarded
+            m_program.Delay(3);
         }
     }
-    NoConnection();
+    m_end.NoConnection();
 }
 
-void AccessProgram::WaitForCarrier() {
-    EnterPhase(Phase::Dialling);
-    con.PrintAt(25, 1, std::string(80, ' '));
-    ShowProgress("Waiting for carrier; press any key when ready");
-    EndCallOnF9OrF10(key::FNumber(WaitKey()));
+void Modem::WaitForCarrier() {
+    m_state.phase = Phase::Dialling;
+    m_program.con.PrintAt(25, 1, std::string(80, ' '));
+    m_trace.ShowProgress("Waiting for carrier; press any key when ready");
+    m_end.EndCallOnF9OrF10(key::FNumber(m_program.WaitKey()));
 }
 
 }  // namespace krx

@@ -1,5 +1,6 @@
-// Loading the stored requests of the access kind and the check that something is to be sent.
-#include "access/access_program.hpp"
+#include "access/request_loading.hpp"
+
+#include "access/credit_request.hpp"
 #include "entry/common/request_files.hpp"
 
 namespace krx {
@@ -21,60 +22,42 @@ bool LoadList(FileStore& files, const std::string& name, int width, std::array<s
 
 }  // namespace
 
-void AccessProgram::NoData() {
-    ShowMessage("There is No data to Send");
-    OneMoment();
-    SwitchTo(ProgramId::KRX0);
-}
-
-bool AccessProgram::HasCreditRequests() {
-    for (int r = 1; r <= PostedClients(G); ++r) {
-        BuildCreditRequest(r);
-        for (int k = 1; k <= 5; ++k)
-            if (!SEGMENT[k].empty()) return true;
-    }
-    return false;
-}
-
-// A file that is missing, ends inside a request or holds a line the entry forms could not have
-// produced loads nothing: the table and its flag stay as they were.
-void AccessProgram::LoadRequests() {
-    EnterPhase(Phase::LoadingRequests);
+bool LoadRequests(SharedState& G, FileStore& files) {
     const std::string& kind = G.ACCESS;
     if (kind == "CREDIT" && !G.CLIENTLOADED) {
-        ClientFileRead read = ReadClientFile(sys.files, G.CLIENTFILE);
-        if (read.status != RequestFileStatus::Loaded) NoData();
+        ClientFileRead read = ReadClientFile(files, G.CLIENTFILE);
+        if (read.status != RequestFileStatus::Loaded) return false;
         PutClientTable(G, read.records);
         G.CLIENTLOADED = kYes;
     }
     if (kind == "DECODE" && !G.DECODELOADED) {
-        if (!LoadList(sys.files, G.DECODEFILE, kDecodeEntryWidth, G.DECODE)) NoData();
+        if (!LoadList(files, G.DECODEFILE, kDecodeEntryWidth, G.DECODE)) return false;
         G.DECODELOADED = kYes;
     }
     if (kind == "SOCSEC" && !G.SOCSECLOADED) {
-        if (!LoadList(sys.files, G.SOCSECFILE, kSocsecEntryWidth, G.SOCSEC)) NoData();
+        if (!LoadList(files, G.SOCSECFILE, kSocsecEntryWidth, G.SOCSEC)) return false;
         G.SOCSECLOADED = kYes;
     }
 
     // Every posted credit inquiry counts, not only the first. "ALL" sends credit inquiries only
     // from a loaded table, so only then do they count for it.
     bool found = false;
-    if (kind == "CREDIT" || (kind == "ALL" && G.CLIENTLOADED)) found = HasCreditRequests();
+    if (kind == "CREDIT" || (kind == "ALL" && G.CLIENTLOADED)) found = HasCreditRequests(G);
     if (kind == "CREDIT" && !found) {
         G.CLIENTLOADED = 0;
-        NoData();
+        return false;
     }
     if (kind == "DECODE" || kind == "ALL") found = AnyEntry(G.DECODE) || found;
     if (kind == "DECODE" && !found) {
         G.DECODELOADED = 0;
-        NoData();
+        return false;
     }
     if (kind == "SOCSEC" || kind == "ALL") found = AnyEntry(G.SOCSEC) || found;
     if (kind == "SOCSEC" && !found) {
         G.SOCSECLOADED = 0;
-        NoData();
+        return false;
     }
-    if (kind == "ALL" && !found) NoData();
+    return kind != "ALL" || found;
 }
 
 }  // namespace krx

@@ -1,7 +1,6 @@
-// Terminal mode (access kind "KSR"): the operator types to the bureau, or to the modem, until a
-// key sends CTRL-S; then the program shows what comes back until the bureau's CTRL-Q; and so on
-// until F9 or F10. F1 switches the printed copy on and off.
-#include "access/access_program.hpp"
+#include "access/terminal_mode.hpp"
+
+#include <string>
 
 namespace krx {
 namespace {
@@ -12,9 +11,10 @@ constexpr size_t kTypedBound = 4000;
 
 }  // namespace
 
-void AccessProgram::TerminalMode() {
-    EnterPhase(Phase::TerminalMode);
-    AUTOCTRLS = std::string("Yy").find(ANSWER[7]) != std::string::npos ? kYes : 0;
+void TerminalMode::Run() {
+    Console& con = m_program.con;
+    m_state.phase = Phase::TerminalMode;
+    m_state.AUTOCTRLS = std::string("Yy").find(m_state.ANSWER[7]) != std::string::npos ? kYes : 0;
     con.Normal();
     con.Cls();
     con.PrintAt(25, 14, "F10=Return to Menu; F9=Exit; F1=toggle PRINTER output");
@@ -23,38 +23,39 @@ void AccessProgram::TerminalMode() {
     con.Locate(2, 1);
     con.ShowCursor(true);
     con.Scrolling(true);  // rows 1 to 24 scroll; off again when the program ends
-    POLLKEYS = 0;
-    TYPED.clear();
-    PRINTMODE = 3;
-    CARRY.clear();
+    m_state.POLLKEYS = 0;
+    m_state.TYPED.clear();
+    m_state.PRINTMODE = 3;
+    m_state.CARRY.clear();
     for (;;) {
         TerminalTyping();
-        if (PRINTMODE == 3) {
-            PrintReply(2, TYPED, CARRY, false);
-        } else if (!CARRY.empty()) {
+        if (m_state.PRINTMODE == 3) {
+            m_replies.PrintReply(2, m_state.TYPED, m_state.CARRY, false);
+        } else if (!m_state.CARRY.empty()) {
             // A line begun while printing was on waits with the rest of the typed text.
-            TYPED.insert(0, CARRY);
-            CARRY.clear();
+            m_state.TYPED.insert(0, m_state.CARRY);
+            m_state.CARRY.clear();
         }
-        ReceiveReply();
+        m_replies.ReceiveReply();
     }
 }
 
-void AccessProgram::TerminalTyping() {
-    CARRY.clear();
+void TerminalMode::TerminalTyping() {
+    Console& con = m_program.con;
+    m_state.CARRY.clear();
     for (;;) {
-        std::string k = WaitKey();
+        std::string k = m_program.WaitKey();
         if (k.size() == 2 && k[0] == '\0') {
             int f = key::FNumber(k);
-            EndCallOnF9OrF10(f);
+            m_end.EndCallOnF9OrF10(f);
             if (f == 1) {
                 int row = con.Row(), col = con.Col();
-                if (PRINTMODE == 1) {
+                if (m_state.PRINTMODE == 1) {
                     con.PrintAt(25, 1, "(PRINT)  ");
-                    PRINTMODE = 3;
-                } else if (PRINTMODE == 3) {
+                    m_state.PRINTMODE = 3;
+                } else if (m_state.PRINTMODE == 3) {
                     con.PrintAt(25, 1, std::string(9, ' '));
-                    PRINTMODE = 1;
+                    m_state.PRINTMODE = 1;
                 }
                 con.Locate(row, col);
             }
@@ -66,39 +67,40 @@ void AccessProgram::TerminalTyping() {
     }
 }
 
-bool AccessProgram::TerminalKey(unsigned char code) {
-    const std::string& shown = CTRLNAME[code];
+bool TerminalMode::TerminalKey(unsigned char code) {
+    Console& con = m_program.con;
+    const std::string& shown = m_state.CTRLNAME[code];
     bool end_of_typing = false;
     if (shown.empty()) {
         if (code != 8) return false;  // codes 0, 10 and 127 do nothing
         // Backspace cannot take back what went out: an asterisk marks the mistake on the line.
-        SEND("*", LineEnd::No);
-        TYPED += '*';
+        m_line.SEND("*", LineEnd::No);
+        m_state.TYPED += '*';
         if (con.Col() > 1) {
             con.Locate(con.Row(), con.Col() - 1);
             con.Print(" ");
             con.Locate(con.Row(), con.Col() - 1);
         }
     } else if (shown == "^") {
-        SEND("\r");  // with its line end: two carriage returns
+        m_line.SEND("\r");  // with its line end: two carriage returns
         con.PrintLine();
-        Delay(4);
-        TYPED += '\r';
+        m_program.Delay(4);
+        m_state.TYPED += '\r';
     } else {
         if (code == '\r')
             con.PrintLine();
         else
             con.Print(shown);
-        char sent = code == '\r' && AUTOCTRLS ? kCtrlS : static_cast<char>(code);
-        SEND(std::string(1, sent), LineEnd::No);
-        TYPED += sent;
+        char sent = code == '\r' && m_state.AUTOCTRLS ? kCtrlS : static_cast<char>(code);
+        m_line.SEND(std::string(1, sent), LineEnd::No);
+        m_state.TYPED += sent;
         end_of_typing = sent == kCtrlS;
     }
     // The screen shows the typed characters already: the printed copy goes to the printer only.
-    if (TYPED.size() > 200 && PRINTMODE == 3)
-        PrintReply(2, TYPED, CARRY, true);
-    else if (TYPED.size() > kTypedBound)
-        PrintReply(2, TYPED, CARRY, false);
+    if (m_state.TYPED.size() > 200 && m_state.PRINTMODE == 3)
+        m_replies.PrintReply(2, m_state.TYPED, m_state.CARRY, true);
+    else if (m_state.TYPED.size() > kTypedBound)
+        m_replies.PrintReply(2, m_state.TYPED, m_state.CARRY, false);
     return end_of_typing;
 }
 

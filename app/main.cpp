@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     simulator.AddTo(serial);
     Platform sys{con, *terminal, clock, files, printers, &serial, settings, facility};
     SharedState G;
+    // Everything the programs throw on purpose is an Unwind (commons/unwind.hpp), itself a
+    // std::exception: whatever escapes its own handler ends here, with the terminal given back.
     try {
         RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);
     } catch (const std::exception& e) {

@@ -8,8 +8,8 @@
 #include "bench/figures.hpp"
 #include "bench/office.hpp"
 #include "bench/proc_stats.hpp"
+#include "drive/headless.hpp"
 #include "sim/config.hpp"
-#include "tests/harness/headless.hpp"
 
 namespace krx::bench {
 namespace {
@@ -104,21 +104,21 @@ std::vector<Row> WholeCall() {
     Call real = RealCall();
     Call twin = VirtualCall();
     if (!real.ended)
-        return {
-            NotMeasured(kOverheadFigure, "< 1 % of the call",
-                        Fmt("the call did not return to the menu within %.0f s; the screen:\n", kCallLimit) +
-                            real.screen),
-            NotMeasured(kMemoryFigure, "< 8 MB", "no whole call (above)")};
+        return {NotMeasured(
+                    kOverheadFigure, "< 1 % of the call",
+                    Format("the call did not return to the menu within %.0f s; the screen:\n", kCallLimit) +
+                        real.screen),
+                NotMeasured(kMemoryFigure, "< 8 MB", "no whole call (above)")};
     if (!twin.ended)
         return {NotMeasured(kOverheadFigure, "< 1 % of the call",
                             "the same call on the virtual clock did not end at the menu"),
                 NotMeasured(kMemoryFigure, "< 8 MB", "no whole call (above)")};
     double overhead = real.seconds - twin.seconds;
     double share = overhead / real.seconds * 100;
-    std::string partial =
-        Fmt("the call so far: %.3f s on the real clock, %.3f s of waits, overhead %.1f ms "
-            "(%.2f %%), peak %.1f MB",
-            real.seconds, twin.seconds, overhead * 1e3, share, real.peak_mb);
+    std::string partial = Format(
+        "the call so far: %.3f s on the real clock, %.3f s of waits, overhead %.1f ms "
+        "(%.2f %%), peak %.1f MB",
+        real.seconds, twin.seconds, overhead * 1e3, share, real.peak_mb);
     if (!real.sent_request || !real.printed_reply) {
         std::string why = !real.sent_request
                               ? "the access program sends no request yet (it hangs up after the log-in)"
@@ -129,22 +129,23 @@ std::vector<Row> WholeCall() {
 
     Row r;
     r.figure = kOverheadFigure;
-    r.measured = Fmt("%.1f ms of %.2f s", overhead * 1e3, real.seconds);
-    r.reference = Fmt("sum of waits %.3f s", twin.seconds);
-    r.ratio = Fmt("%.3f %%", share);
+    r.measured = Format("%.1f ms of %.2f s", overhead * 1e3, real.seconds);
+    r.reference = Format("sum of waits %.3f s", twin.seconds);
+    r.ratio = Format("%.3f %%", share);
     r.goal = "< 1 % of the call";
     r.verdict = share < 1 ? Verdict::Met : Verdict::NotMet;
     r.note =
         "the sum of the waits is the same call on the virtual clock, which moves only while the "
         "program waits";
     if (real.writes != twin.writes)
-        r.note += Fmt("; the two calls differ on the line (%zu writes on the real clock, %zu on the virtual)",
-                      real.writes.size(), twin.writes.size());
+        r.note +=
+            Format("; the two calls differ on the line (%zu writes on the real clock, %zu on the virtual)",
+                   real.writes.size(), twin.writes.size());
     Row m;
     m.figure = kMemoryFigure;
-    m.measured = Fmt("%.1f MB", real.peak_mb);
-    m.reference = Fmt("at the menu before %.1f MB", real.menu_mb);
-    m.ratio = real.menu_mb > 0 ? Fmt("%.2f", real.peak_mb / real.menu_mb) : "-";
+    m.measured = Format("%.1f MB", real.peak_mb);
+    m.reference = Format("at the menu before %.1f MB", real.menu_mb);
+    m.ratio = real.menu_mb > 0 ? Format("%.2f", real.peak_mb / real.menu_mb) : "-";
     m.goal = "< 8 MB";
     m.verdict = real.peak_mb < 8 ? Verdict::Met : Verdict::NotMet;
     m.note = "maximum resident set size (VmHWM) of the one process that runs krx0 and then krx4";

@@ -72,10 +72,10 @@ std::vector<Row> DelayAccuracy() {
         double floor = NanosleepError(w.seconds);
         double poll = PollError(w.seconds);
         Row r;
-        r.figure = Fmt("Timing: Delay(%.1f) error, real clock", w.seconds);
-        r.measured = Fmt("%+.3f ms (worst of %d)", worst, w.repeats);
-        r.reference = Fmt("nanosleep %+.3f, poll %+.3f ms", floor, poll);
-        r.ratio = std::fabs(floor) > 1e-6 ? Fmt("%.1f", std::fabs(worst) / std::fabs(floor)) : "-";
+        r.figure = Format("Timing: Delay(%.1f) error, real clock", w.seconds);
+        r.measured = Format("%+.3f ms (worst of %d)", worst, w.repeats);
+        r.reference = Format("nanosleep %+.3f, poll %+.3f ms", floor, poll);
+        r.ratio = std::fabs(floor) > 1e-6 ? Format("%.1f", std::fabs(worst) / std::fabs(floor)) : "-";
         r.goal = "< 2 ms";
         r.verdict = std::fabs(worst) < 2 ? Verdict::Met : Verdict::NotMet;
         rows.push_back(r);

@@ -54,15 +54,6 @@ Row NotMeasured(std::string figure, std::string goal, std::string why) {
     return Row{std::move(figure), "-", "-", "-", std::move(goal), Verdict::NotMeasured, std::move(why)};
 }
 
-std::string Fmt(const char* format, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
-
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/printf_text.hpp"
+
 namespace krx::bench {
 
 enum class Verdict { Met, NotMet, Info, NotMeasured };
@@ -21,9 +23,6 @@ struct Row {
 
 // A figure that could not be measured (yet), with the reason.
 Row NotMeasured(std::string figure, std::string goal, std::string why);
-
-// snprintf into a std::string.
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The median of the values (0 for none).
 double Median(std::vector<double> values);

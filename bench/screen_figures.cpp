@@ -64,10 +64,10 @@ Row TimeRow(const std::string& figure, double krx, double base, double deduct, d
     Row r;
     r.figure = figure;
     double net = krx - deduct;
-    r.measured = deduct > 0 ? Fmt("%.2f ms (net %.2f)", krx, net) : Fmt("%.2f ms", krx);
-    r.reference = Fmt("harness alone %.2f ms", base);
-    r.ratio = base > 0 ? Fmt("%.1f", krx / base) : "-";
-    r.goal = Fmt("< %.0f ms", goal_ms);
+    r.measured = deduct > 0 ? Format("%.2f ms (net %.2f)", krx, net) : Format("%.2f ms", krx);
+    r.reference = Format("harness alone %.2f ms", base);
+    r.ratio = base > 0 ? Format("%.1f", krx / base) : "-";
+    r.goal = Format("< %.0f ms", goal_ms);
     r.verdict = net < goal_ms ? Verdict::Met : Verdict::NotMet;
     return r;
 }
@@ -98,13 +98,14 @@ std::vector<Row> KeystrokeOutput() {
     Row r;
     r.figure = "Keystroke in a form field (defaults form)";
     double median = Median(bytes);
-    r.measured = Fmt("%.0f bytes", median);
-    r.reference = Fmt("full repaint %.0f bytes", repaint);
-    r.ratio = repaint > 0 ? Fmt("%.3f", median / repaint) : "-";
+    r.measured = Format("%.0f bytes", median);
+    r.reference = Format("full repaint %.0f bytes", repaint);
+    r.ratio = repaint > 0 ? Format("%.3f", median / repaint) : "-";
     r.goal = "< 20 bytes";
     r.verdict = median < 20 ? Verdict::Met : Verdict::NotMet;
     double most = *std::max_element(bytes.begin(), bytes.end());
-    if (most != median) r.note = Fmt("median of %zu keys; the largest took %.0f bytes", bytes.size(), most);
+    if (most != median)
+        r.note = Format("median of %zu keys; the largest took %.0f bytes", bytes.size(), most);
     return {r};
 }
 
@@ -124,18 +125,18 @@ std::vector<Row> StartUpAndSwitching() {
     std::vector<Row> rows;
     rows.push_back(TimeRow("Start-up: exec krx0 CREDIT to drawn intro", Median(krx.to_intro),
                            Median(base.to_intro), 0, 20));
-    rows.back().note =
-        Fmt("median of %d starts; the harness alone: the same pseudo-terminal and emulator "
-            "with a program that draws the same marks and nothing else",
-            kStarts);
+    rows.back().note = Format(
+        "median of %d starts; the harness alone: the same pseudo-terminal and emulator "
+        "with a program that draws the same marks and nothing else",
+        kStarts);
     rows.push_back(
         TimeRow("Start-up: exec to drawn menu (key at intro)", sum(krx), sum(base), round_trip, 20));
     rows.push_back(TimeRow("Switching: menu \"9\" to drawn defaults form", Median(krx.choice_to_form),
                            Median(base.choice_to_form), round_trip, 5));
-    rows.back().note =
-        Fmt("median of %d switches; net: without a key's round trip through the harness "
-            "alone (%.2f ms)",
-            kSwitches, round_trip);
+    rows.back().note = Format(
+        "median of %d switches; net: without a key's round trip through the harness "
+        "alone (%.2f ms)",
+        kSwitches, round_trip);
     return rows;
 }
 

@@ -26,10 +26,10 @@ const char* const kTerminalLegend = "F10=Return to Menu; F9=Exit; F1=toggle PRIN
 std::string BureauStream() {
     std::string text;
     for (int n = 1; text.size() < kStreamBytes - 100; ++n) {
-        std::string line =
-            Fmt("%06d  SMITH, JOHN Q JR  123-45-6789  12 MAIN ST SPRINGFIELD IL  "
-                "R1 BAL %06d",
-                n, (n * 37) % 1000000);
+        std::string line = Format(
+            "%06d  SMITH, JOHN Q JR  123-45-6789  12 MAIN ST SPRINGFIELD IL  "
+            "R1 BAL %06d",
+            n, (n * 37) % 1000000);
         line.resize(78, ' ');
         text += line + "\r\n";
     }
@@ -54,7 +54,7 @@ Throughput Stream(e2e::PtyProgram& p, const PtyPair& pair, const std::string& st
     size_t bytes_before = p.bytes_received();
     CatInto cat(stream_file, pair.b());
     if (!p.WaitForTextAnywhere(kMarker, kStreamLimit)) {
-        t.why = Fmt("the stream's last line did not appear within %.0f s", kStreamLimit);
+        t.why = Format("the stream's last line did not appear within %.0f s", kStreamLimit);
         return t;
     }
     auto to = SampleProcess(p.pid());
@@ -72,7 +72,7 @@ Throughput Stream(e2e::PtyProgram& p, const PtyPair& pair, const std::string& st
 }
 
 Throughput Picocom(const e2e::WorkDir& work, const std::string& stream_file, int run) {
-    PtyPair pair(work.path(), Fmt("picoline%d", run));
+    PtyPair pair(work.path(), Format("picoline%d", run));
     e2e::PtyProgram p(e2e::Launch("/usr/bin/picocom")
                           .Args({"-b", "1200", "-d", "7", "-y", "e", "--noreset", "--nolock", pair.a()})
                           .In(work.path()));
@@ -82,7 +82,7 @@ Throughput Picocom(const e2e::WorkDir& work, const std::string& stream_file, int
 }
 
 Throughput Krx(const e2e::WorkDir& work, const std::string& stream_file, int run) {
-    PtyPair pair(work.path(), Fmt("line%d", run));
+    PtyPair pair(work.path(), Format("line%d", run));
     // "You are connected to your modem" shown without a pause.
     OfficeSetup setup{pair.a(), "", "0"};
     SetUpOffice(work, setup);
@@ -126,16 +126,16 @@ std::vector<Row> TerminalThroughput() {
     double kc = Median(krx_cpu), pc = Median(pico_cpu);
     Row r;
     r.figure = kFigure;
-    r.measured = Fmt("%.0f ms CPU/MB, %.2f MB/s", kc, Median(krx_rate));
-    r.reference = Fmt("picocom %.0f ms CPU/MB, %.2f MB/s", pc, Median(pico_rate));
-    r.ratio = pc > 0 ? Fmt("%.2f", kc / pc) : "-";
+    r.measured = Format("%.0f ms CPU/MB, %.2f MB/s", kc, Median(krx_rate));
+    r.reference = Format("picocom %.0f ms CPU/MB, %.2f MB/s", pc, Median(pico_rate));
+    r.ratio = pc > 0 ? Format("%.2f", kc / pc) : "-";
     r.goal = kGoal;
     r.verdict = kc <= pc ? Verdict::Met : Verdict::NotMet;
-    r.note =
-        Fmt("median of %d runs each, alternating, a fresh socat pair per run; time until the "
-            "stream's last line is on the screen; written to the terminal meanwhile: krx %.0f KB, "
-            "picocom %.0f KB",
-            kRuns, Median(krx_kb), Median(pico_kb));
+    r.note = Format(
+        "median of %d runs each, alternating, a fresh socat pair per run; time until the "
+        "stream's last line is on the screen; written to the terminal meanwhile: krx %.0f KB, "
+        "picocom %.0f KB",
+        kRuns, Median(krx_kb), Median(pico_kb));
     return {r};
 }
 

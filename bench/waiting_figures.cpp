@@ -25,9 +25,9 @@ std::pair<WaitCost, WaitCost> MeasureWait(e2e::PtyProgram& p) {
 Row WaitRow(const std::string& figure, const WaitCost& program, const WaitCost& loop) {
     Row r;
     r.figure = figure;
-    r.measured = Fmt("%.6f CPU s/s, %.1f wake-ups/s", program.cpu_per_second, program.switches_per_second);
-    r.reference = Fmt("busy loop %.3f CPU s/s", loop.cpu_per_second);
-    r.ratio = loop.cpu_per_second > 0 ? Fmt("%.6f", program.cpu_per_second / loop.cpu_per_second) : "-";
+    r.measured = Format("%.6f CPU s/s, %.1f wake-ups/s", program.cpu_per_second, program.switches_per_second);
+    r.reference = Format("busy loop %.3f CPU s/s", loop.cpu_per_second);
+    r.ratio = loop.cpu_per_second > 0 ? Format("%.6f", program.cpu_per_second / loop.cpu_per_second) : "-";
     r.goal = "< 0.01 CPU s/s";
     r.verdict = program.cpu_per_second < 0.01 ? Verdict::Met : Verdict::NotMet;
     return r;
@@ -40,7 +40,7 @@ Row MenuWait() {
     p->WaitForQuiet(0.3);
     auto [program, loop] = MeasureWait(*p);
     Row r = WaitRow("Idle CPU: krx0 at the menu", program, loop);
-    r.note = Fmt("over %.0f s; wake-ups are voluntary context switches", kWindow);
+    r.note = Format("over %.0f s; wake-ups are voluntary context switches", kWindow);
     return r;
 }
 
@@ -63,7 +63,8 @@ Row ReadcomWait() {
     if (p->Dump().find("Dialing Credit Bureau") == std::string::npos)
         return NotMeasured(figure, "< 0.01 CPU s/s", "the dial wait ended before the window did");
     Row r = WaitRow(figure, program, loop);
-    r.note = Fmt("%.0f s of READCOM's 40 s wait for CONNECT, starting 2 s after the dial command", kWindow);
+    r.note =
+        Format("%.0f s of READCOM's 40 s wait for CONNECT, starting 2 s after the dial command", kWindow);
     return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include "commons/shared_state.hpp"
 #include "commons/text.hpp"
+#include "commons/unwind.hpp"
 #include "platform/platform.hpp"
 
 namespace krx {
@@ -15,7 +16,9 @@ namespace krx {
 enum class ProgramId { KRX0, KRX1, KRX2, KRX3, KRX4, KRX5, End };
 
 // What unwinds a program: the program to start next.
-struct ProgramSwitch {
+struct ProgramSwitch : Unwind {
+    explicit ProgramSwitch(ProgramId n) : next(n) {}
+    const char* what() const noexcept override { return "a program switch outside the launcher"; }
     ProgramId next;
 };
 

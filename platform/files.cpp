@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/system_error.hpp"
+
 namespace krx {
 
 std::string FileStore::Resolve(const std::string& name) const {
@@ -51,19 +53,6 @@ namespace {
 
 std::string Failure(const std::string& what, const std::string& path, int err) {
     return what + " " + path + ": " + std::strerror(err);
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Copies a file to a new path atomically, keeping its permissions.

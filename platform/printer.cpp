@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/system_error.hpp"
+
 namespace krx {
 namespace {
 
@@ -18,14 +20,7 @@ class FdPrinter final : public PrinterPort {
     bool WriteLine(std::string_view text) override {
         std::string data(text);
         data += "\r\n";
-        size_t done = 0;
-        while (done < data.size()) {
-            ssize_t n = ::write(m_fd, data.data() + done, data.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
+        return WriteAll(m_fd, data);
     }
 
   private:

@@ -91,6 +91,8 @@ class SerialPort : public EventSource {
     virtual ModemLines Lines() = 0;
     // What the device is (a path, "sim"), for messages and logs.
     virtual std::string Name() const = 0;
+    // The system's error number (errno) behind the last Lost, 0 when the system reported none.
+    virtual int LastError() const { return 0; }
 };
 
 struct OpenResult {

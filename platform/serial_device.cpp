@@ -18,6 +18,7 @@
 #include "platform/serial_input.hpp"
 #include "platform/serial_lock.hpp"
 #include "platform/serial_release.hpp"
+#include "platform/system_error.hpp"
 
 namespace krx {
 namespace {
@@ -61,8 +62,6 @@ tcflag_t SizeFlag(int bits) {
             return CS8;
     }
 }
-
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // A pseudo-terminal stores every setting but the character size and the parity (it carries eight
 // bits whatever it is told). The C library may report that as a failure of tcsetattr, depending on
@@ -123,7 +122,7 @@ class DevicePort final : public DescriptorPort {
                 if (ready > 0 && (out.revents & (POLLHUP | POLLERR | POLLNVAL))) return Lose();
                 continue;
             }
-            return Lose();
+            return Lose(n < 0 ? errno : 0);
         }
         return SerialStatus::Ok;
     }
@@ -170,7 +169,7 @@ class DevicePort final : public DescriptorPort {
                 pollfd p{m_fd, POLLIN, 0};
                 if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
             }
-            Lose();  // the device has gone
+            Lose(n < 0 ? errno : 0);  // the device has gone
             return;
         }
     }
@@ -193,12 +192,13 @@ OpenResult OpenSerialDevice(const std::string& path, const PortSettings& setting
         return {nullptr, SerialStatus::NoDevice, "speed " + std::to_string(settings.baud) + " cannot be set"};
 
     char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return {nullptr, SerialStatus::OpenFailed, Errno(path)};
+    if (!::realpath(path.c_str(), resolved))
+        return {nullptr, SerialStatus::OpenFailed, ErrnoText(path, errno)};
     PortLock::Result lock = PortLock::Take(lock_dir, resolved);
     if (lock.status != SerialStatus::Ok) return {nullptr, lock.status, lock.detail};
 
     int fd = ::open(resolved, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, Errno(path)};
+    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, ErrnoText(path, errno)};
     auto fail = [&](SerialStatus status, const std::string& why) {
         ::close(fd);
         return OpenResult{nullptr, status, why};
@@ -206,10 +206,11 @@ OpenResult OpenSerialDevice(const std::string& path, const PortSettings& setting
     if (!::isatty(fd)) return fail(SerialStatus::OpenFailed, path + " is not a serial device");
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail(errno == EWOULDBLOCK ? SerialStatus::InUse : SerialStatus::OpenFailed,
-                    Errno("flock " + path));
+                    ErrnoText("flock " + path, errno));
 
     termios saved{};
-    if (::tcgetattr(fd, &saved) != 0) return fail(SerialStatus::OpenFailed, Errno("tcgetattr " + path));
+    if (::tcgetattr(fd, &saved) != 0)
+        return fail(SerialStatus::OpenFailed, ErrnoText("tcgetattr " + path, errno));
     termios t = saved;
     ::cfmakeraw(&t);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -223,7 +224,7 @@ OpenResult OpenSerialDevice(const std::string& path, const PortSettings& setting
     t.c_cc[VTIME] = 0;
     if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 ||
         (::tcsetattr(fd, TCSANOW, &t) != 0 && !PseudoTerminalTook(fd, t)))
-        return fail(SerialStatus::NoDevice, Errno("line settings of " + path));
+        return fail(SerialStatus::NoDevice, ErrnoText("line settings of " + path, errno));
     // Applying the settings can reset the lines, so they are raised afterwards.
     int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &lines);

@@ -65,18 +65,22 @@ class DescriptorPort : public SerialPort {
         m_input.Take(out, max);
         return SerialStatus::Ok;
     }
+    int LastError() const override { return m_error; }
 
   protected:
     // Takes what has arrived into m_input, as far as it has room; calls Lose() when the far end is gone.
     virtual void Pull() = 0;
-    SerialStatus Lose() {
+    // error: the errno of the failed call, 0 when the far end simply went away.
+    SerialStatus Lose(int error = 0) {
         m_lost = true;
+        if (error != 0) m_error = error;
         return SerialStatus::Lost;
     }
 
     int m_fd;
     SerialInput m_input;
     bool m_lost = false;
+    int m_error = 0;
 };
 
 }  // namespace krx

@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>

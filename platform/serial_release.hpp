@@ -6,9 +6,10 @@
 // handler can walk without allocating or locking: the handler of the terminal guard drops DTR and
 // RTS, puts back the settings the device had before it was opened, and removes the lock files.
 #pragma once
-#include <termios.h>
-
 #include <string>
+
+// The device settings are termios, known only to the .cpp files that set them.
+struct termios;
 
 namespace krx {
 

@@ -15,12 +15,10 @@
 #include <cstring>
 
 #include "platform/serial_input.hpp"
+#include "platform/system_error.hpp"
 
 namespace krx {
 namespace {
-
-// What the port keeps read ahead of the program; the rest waits in the kernel, so a fast server
-// cannot grow memory.
 
 // The socket waits are real waits on a real connection, whatever clock the program runs on.
 double Seconds() {
@@ -29,8 +27,6 @@ double Seconds() {
 }
 
 int Millis(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0)); }
-
-std::string Errno(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 class TcpPort final : public DescriptorPort {
   public:
@@ -69,7 +65,7 @@ class TcpPort final : public DescriptorPort {
                     return Lose();
                 continue;
             }
-            return Lose();
+            return Lose(n < 0 ? errno : 0);
         }
         return SerialStatus::Ok;
     }
@@ -92,7 +88,7 @@ class TcpPort final : public DescriptorPort {
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-            Lose();
+            Lose(n < 0 ? errno : 0);
             return;
         }
     }
@@ -120,7 +116,7 @@ void TuneSocket(int fd) {
 int Connect(const addrinfo& a, double deadline, std::string& why) {
     int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
     if (fd < 0) {
-        why = Errno("socket", errno);
+        why = ErrnoText("socket", errno);
         return -1;
     }
     int error = 0;
@@ -140,7 +136,7 @@ int Connect(const addrinfo& a, double deadline, std::string& why) {
         }
     }
     if (error != 0) {
-        why = Errno("connect", error);
+        why = ErrnoText("connect", error);
         ::close(fd);
         return -1;
     }

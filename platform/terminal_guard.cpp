@@ -1,6 +1,7 @@
 #include "platform/terminal_guard.hpp"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "platform/serial_release.hpp"
+#include "platform/system_error.hpp"
 
 namespace krx {
 namespace {
@@ -29,16 +31,6 @@ struct GuardState {
 };
 
 GuardState g_guard;
-
-void WriteAll(int fd, const char* data, size_t len) {
-    while (len > 0) {
-        ssize_t n = ::write(fd, data, len);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-}
 
 int SignalIndex(int sig) {
     for (size_t i = 0; i < kSignalCount; ++i)

@@ -8,9 +8,10 @@
 //
 // Window size changes are reported through a wake-up pipe, so a sleeping wait sees them.
 #pragma once
-#include <termios.h>
-
 #include <string_view>
+
+// The terminal modes are termios, known only to the .cpp files that set them.
+struct termios;
 
 namespace krx {
 

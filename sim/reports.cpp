@@ -1,9 +1,10 @@
 #include "sim/reports.hpp"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "platform/printf_text.hpp"
 
 namespace krx::sim {
 namespace {
@@ -40,16 +41,6 @@ class Draw {
   private:
     uint32_t m_state = 2166136261u;
 };
-
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    return buf;
-}
 
 std::vector<std::string> Split(const std::string& text, char sep) {
     std::vector<std::string> out(1);

@@ -52,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.G.DEBUG = (data[0] & 0x10) ? krx::kYes : 0;
 
     krx::AccessProgram p(m.sys, m.G);
-    p.CTRLNAME = krx::BuildCtrlNames();
-    p.ONLINE = (data[0] & 0x08) ? krx::kYes : 0;
-    p.POLLKEYS = (data[0] & 0x20) ? krx::kYes : 0;
+    krx::CallState& state = p.state();
+    state.CTRLNAME = krx::BuildCtrlNames();
+    state.ONLINE = (data[0] & 0x08) ? krx::kYes : 0;
+    state.POLLKEYS = (data[0] & 0x20) ? krx::kYes : 0;
     std::string target = kTargets[data[0] & 0x07];
     float limit = static_cast<float>(1 + data[1] % 64);
 
@@ -75,27 +76,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int mode = 1 + (data[0] >> 6) % 3;
     std::string taken, carry;
     m.Run([&](krx::Program&) {
-        p.OpenPrinterOutput();
-        p.OpenSerialPort();
-        p.EnterPhase(krx::Phase::Online);
+        p.replies().OpenPrinterOutput();
+        p.modem().OpenSerialPort();
+        state.phase = krx::Phase::Online;
         for (int piece = 0; piece < 200; ++piece) {
-            p.TARGET = target;
-            p.TIMELIMIT = limit;
-            p.READCOM();
-            Check(p.MODEM.size() <= 240 + 256);
-            for (char c : p.MODEM) Check(static_cast<unsigned char>(c) < 128);
-            if (p.MOREDATA) Check(target.empty() || p.MODEM.find(target) == std::string::npos);
-            taken += p.MODEM;
+            krx::Reading reading = p.line().READCOM(target, limit);
+            Check(reading.MODEM.size() <= 240 + 256);
+            for (char c : reading.MODEM) Check(static_cast<unsigned char>(c) < 128);
+            if (reading.MOREDATA) Check(target.empty() || reading.MODEM.find(target) == std::string::npos);
+            taken += reading.MODEM;
             Check(taken.size() <= sent.size() && std::memcmp(taken.data(), sent.data(), taken.size()) == 0);
-            bool ended =
-                p.MODEM.empty() || p.MODEM.find('\x11') != std::string::npos || m.clock.Now() > at + 100;
-            bool more = !ended && (p.MOREDATA || p.MODEM.size() > 240);
-            p.PrintReply(mode, p.MODEM, carry, more);
-            Check(p.MODEM.empty());
+            bool ended = reading.MODEM.empty() || reading.MODEM.find('\x11') != std::string::npos ||
+                         m.clock.Now() > at + 100;
+            bool more = !ended && (reading.MOREDATA || reading.MODEM.size() > 240);
+            p.replies().PrintReply(mode, reading.MODEM, carry, more);
+            Check(reading.MODEM.empty());
             if (!more && ended) break;
         }
     });
-    Check(p.TRACENEXT <= 250);
+    Check(state.TRACENEXT <= 250);
     Check(m.G.TRACE[250].empty());
 
     // The printed lines (after the printer's test line) against the pieces taken.
@@ -105,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string shown = taken;
         for (char& c : shown)
             if (c == '\x11') c = '\r';
-        krx::ShowControls(shown, p.CTRLNAME);
+        krx::ShowControls(shown, state.CTRLNAME);
         std::string joined;
         for (size_t i = 1; i < printed.size(); ++i) {
             Check(Printable(printed[i]));

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "tests/e2e/pty_program.hpp"
+#include "drive/pty_program.hpp"
 
 namespace krx::e2e {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "tests/e2e/pty_program.hpp"
-#include "tests/e2e/work_dir.hpp"
+#include "drive/pty_program.hpp"
+#include "drive/work_dir.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
 
 namespace krx::e2e {

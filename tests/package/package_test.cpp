@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/e2e/pty_program.hpp"
-#include "tests/e2e/work_dir.hpp"
+#include "drive/pty_program.hpp"
+#include "drive/work_dir.hpp"
 
 namespace krx::e2e {
 namespace {

@@ -5,8 +5,8 @@
 // the gateway sees a handshake that failed and not a byte of the dialogue.
 #include <gtest/gtest.h>
 
+#include "drive/test_pki.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
-#include "tests/harness/test_pki.hpp"
 #include "tests/reliability/office_call.hpp"
 
 namespace krx::e2e {

@@ -14,8 +14,8 @@
 #include <random>
 
 #include "commons/defaults_file.hpp"
+#include "drive/headless.hpp"
 #include "sim/bureau.hpp"
-#include "tests/harness/headless.hpp"
 #include "tests/reliability/heap_count.hpp"
 #include "tests/reliability/soak_plan.hpp"
 

@@ -1,5 +1,7 @@
 // The request lines of a credit inquiry, built from one record of the table: tags, the comma split
 // of the street fields, the joint and mailing forms, the identification, and lines left out.
+#include "access/credit_request.hpp"
+
 #include "tests/unit/access/call_fixture.hpp"
 
 namespace krx::test {
@@ -62,8 +64,8 @@ TEST_P(CreditFormats, LinesOfTheInquiry) {
     ClientRecord record = Consumer("SMITH", "JOHN");
     for (const auto& [field, value] : GetParam().fields) record[field] = value;
     h.G.CLIENT[3] = record;
-    p.BuildCreditRequest(3);
-    EXPECT_EQ(p.SEGMENT, GetParam().lines);
+    BuildCreditRequest(h.G, 3, state.SEGMENT);
+    EXPECT_EQ(state.SEGMENT, GetParam().lines);
     EXPECT_EQ(h.G.CLIENT[3], record);  // the street split stays in the request
 }
 
@@ -72,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, CreditFormats, ::testing::ValuesIn(kFormats),
 
 TEST_F(LineTest, EmptyRecordGivesNoLineAtAll) {
     h.G.CLIENT[1] = ClientRecord{};
-    p.BuildCreditRequest(1);
-    EXPECT_EQ(p.SEGMENT, (std::array<std::string, 6>{}));
+    BuildCreditRequest(h.G, 1, state.SEGMENT);
+    EXPECT_EQ(state.SEGMENT, (std::array<std::string, 6>{}));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "access/access_program.hpp"
+#include "drive/headless.hpp"
 #include "sim/bureau.hpp"
 #include "sim/modem.hpp"
-#include "tests/harness/headless.hpp"
 
 namespace krx::test {
 
@@ -41,12 +41,12 @@ class LineTest : public ::testing::Test {
         h.G.DIALTYPE = "T";
         h.G.ATTEMPTS = "3";
         h.G.PAUSE = "1";
-        p.CTRLNAME = BuildCtrlNames();
-        p.ANSWER[1] = "1234567";
-        p.ANSWER[2] = "1";
-        p.ANSWER[3] = "5551212";
-        p.ANSWER[4] = "4321";
-        p.ANSWER[5] = "AB";
+        state.CTRLNAME = BuildCtrlNames();
+        state.ANSWER[1] = "1234567";
+        state.ANSWER[2] = "1";
+        state.ANSWER[3] = "5551212";
+        state.ANSWER[4] = "4321";
+        state.ANSWER[5] = "AB";
         h.record_frames = true;
     }
 
@@ -55,9 +55,9 @@ class LineTest : public ::testing::Test {
 
     // Opens the port as the call does, and leaves the program in the given phase.
     void OpenPort(Phase phase = Phase::Online) {
-        ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenSerialPort(); }));
-        ASSERT_TRUE(p.PORTOPEN);
-        p.EnterPhase(phase);
+        ASSERT_FALSE(Run([](AccessProgram& a) { a.modem().OpenSerialPort(); }));
+        ASSERT_TRUE(state.PORTOPEN);
+        state.phase = phase;
     }
 
     // The program's writes after time `from`, each with its time relative to `from`.
@@ -100,6 +100,7 @@ class LineTest : public ::testing::Test {
     Headless h;
     sim::Simulator& sim;
     AccessProgram p{h.sys, h.G};
+    CallState& state = p.state();
 };
 
 // The hang-up's writes after `start`, as (seconds after start, bytes).

@@ -19,7 +19,7 @@ class LoginTest : public LineTest {
         t0 = h.clock.Now();
     }
     std::optional<ProgramId> Login() {
-        return Run([](AccessProgram& a) { a.LoginDialogue(); });
+        return Run([](AccessProgram& a) { a.login().LoginDialogue(); });
     }
     double t0 = 0;
 };
@@ -29,21 +29,21 @@ TEST_F(LoginTest, WakesTheBureauAndLogsIn) {
     EXPECT_EQ(Render(SentSince(t0)),
               Render({{0, "\r"}, {1, "\r"}, {2, "1234567-****,AB,1.\r"}, {3, "\x13"}}));
     EXPECT_EQ(sim.bureau().logins_accepted(), 1);
-    EXPECT_TRUE(p.ONLINE);
-    EXPECT_NE(p.MODEM.find("PROCEED"), std::string::npos);
+    EXPECT_TRUE(state.ONLINE);
+    EXPECT_NE(state.MODEM.find("PROCEED"), std::string::npos);
     EXPECT_TRUE(Traced("STATUS=Waiting for Login Prompt"));
     EXPECT_TRUE(Traced("READCOM SEEKING >>PLEASE SIGN-ON<<"));
     EXPECT_TRUE(Traced("SEND >>1234567-****,AB,1.<<"));
     EXPECT_TRUE(Traced("SEND >>CONTROL CHARACTER; ASC= 19<<"));
-    EXPECT_EQ(p.ANSWER[4], "");  // wiped once the log-in text has gone out
+    EXPECT_EQ(state.ANSWER[4], "");  // wiped once the log-in text has gone out
     for (const auto& line : Trace()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
 }
 
 TEST_F(LoginTest, LogInTextKeepsEmptyValuesBetweenItsSeparators) {
     sim.config().record_secrets = true;
     sim.config().member.clear();
-    p.ANSWER[1] = "";
-    p.ANSWER[5] = "";
+    state.ANSWER[1] = "";
+    state.ANSWER[5] = "";
     EXPECT_FALSE(Login());
     EXPECT_EQ(SentSince(t0)[2].second, "-4321,,1.\r");
 }
@@ -156,26 +156,26 @@ TEST_F(LoginTest, HangUpSequence) {
     Writes decode = {{0, "ARDT-END.\x13\r"}};
     for (const auto& w : HangUpBytes()) decode.push_back(w);
     for (const Case& c : {Case{"DECODE", decode}, Case{"SOCSEC", HangUpBytes()}}) {
-        if (!p.PORTOPEN) OpenPort(Phase::Online);
-        p.ANSWER[4] = "4321";
+        if (!state.PORTOPEN) OpenPort(Phase::Online);
+        state.ANSWER[4] = "4321";
         ASSERT_FALSE(Login());
-        ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }));
+        ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
         h.G.ACCESS = c.access;
         h.clock.Advance(1);
         double start = h.clock.Now();
         h.keys.At(start + 3).Type("abc");
-        ASSERT_FALSE(Run([](AccessProgram& a) { a.HangUp(); }));
+        ASSERT_FALSE(Run([](AccessProgram& a) { (void)a.call_end().HangUp(); }));
         EXPECT_EQ(Render(SentSince(start)), Render(c.expected)) << c.access;
         EXPECT_NEAR(h.clock.Now() - start, 10.6, 1e-9);
-        EXPECT_FALSE(p.PORTOPEN);
+        EXPECT_FALSE(state.PORTOPEN);
         EXPECT_FALSE(sim.is_open());
-        EXPECT_FALSE(p.printer_output().IsOpen());
+        EXPECT_FALSE(p.replies().printer_output().IsOpen());
         EXPECT_EQ(h.keys.left(), 0u);  // keys typed meanwhile are discarded
     }
 }
 
 TEST_F(LineTest, HangUpWithoutAnOpenPortSendsNothing) {
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.HangUp(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { (void)a.call_end().HangUp(); }));
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
     EXPECT_EQ(sim.openings(), 0);
     EXPECT_EQ(h.clock.Now(), 0);
@@ -201,9 +201,9 @@ TEST_P(OnlineFailures, EndTheCallWithTheirNumber) {
         };
     EXPECT_EQ(Run([](AccessProgram& a) {
                   try {
-                      a.LoginDialogue();
+                      a.login().LoginDialogue();
                   } catch (const LineFailure& f) {
-                      a.HandleFailure(f);
+                      a.call_end().HandleFailure(f);
                   }
               }),
               ProgramId::KRX0);
@@ -212,7 +212,7 @@ TEST_P(OnlineFailures, EndTheCallWithTheirNumber) {
     EXPECT_TRUE(Trace().back().starts_with(trap)) << Trace().back();
     EXPECT_FALSE(Traced("STATUS=Terminating Connection"));
     for (const auto& w : SentSince(t0)) EXPECT_NE(w.second, "\x04\r");
-    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_FALSE(state.PORTOPEN);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OnlineFailures,

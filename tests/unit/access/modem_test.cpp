@@ -26,8 +26,8 @@ class SilentModem : public LineTest {
 TEST_F(SilentModem, FourPassesOnEachOfFourOpeningsThenGivesUp) {
     double t0 = h.clock.Now();
     EXPECT_EQ(Run([](AccessProgram& a) {
-                  a.OpenSerialPort();
-                  a.ModemCheck();
+                  a.modem().OpenSerialPort();
+                  a.modem().ModemCheck();
               }),
               ProgramId::KRX0);
     Writes expected;
@@ -36,7 +36,7 @@ TEST_F(SilentModem, FourPassesOnEachOfFourOpeningsThenGivesUp) {
     EXPECT_EQ(Render(SentSince(t0)), Render(expected));
     EXPECT_EQ(sim.openings(), 4);
     EXPECT_FALSE(sim.is_open());
-    EXPECT_EQ(p.MODEMFAILS, 3);
+    EXPECT_EQ(state.MODEMFAILS, 3);
     EXPECT_TRUE(Shown("Modem is not connected properly or is not on"));
     EXPECT_FALSE(Traced("STATUS=Terminating Connection"));  // given up without the hang-up sequence
 }
@@ -44,11 +44,11 @@ TEST_F(SilentModem, FourPassesOnEachOfFourOpeningsThenGivesUp) {
 TEST_F(LineTest, AnsweringModemPassesOnTheFirstPass) {
     OpenPort();
     double t0 = h.clock.Now();
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.ModemCheck(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.modem().ModemCheck(); }));
     Writes expected;
     AddPass(expected, 0);
     EXPECT_EQ(Render(SentSince(t0)), Render(expected));
-    EXPECT_EQ(p.MODEM, "AT Z\r\r\nOK\r\nAT S1?\r\r\n000\r\n\r\nOK\r\nAT H\r\r\nOK\r\n");
+    EXPECT_EQ(state.MODEM, "AT Z\r\r\nOK\r\nAT S1?\r\r\n000\r\n\r\nOK\r\nAT H\r\r\nOK\r\n");
     EXPECT_EQ(h.clock.Now() - t0, 10.5);
     EXPECT_TRUE(Traced("STATUS=Initializing Modem"));
 }
@@ -61,8 +61,8 @@ class DeadModem : public LineTest {
 TEST_F(DeadModem, FirstWriteOfEachOpeningTimesOutAfterASecond) {
     double t0 = h.clock.Now();
     EXPECT_EQ(Run([](AccessProgram& a) {
-                  a.OpenSerialPort();
-                  a.ModemCheck();
+                  a.modem().OpenSerialPort();
+                  a.modem().ModemCheck();
               }),
               ProgramId::KRX0);
     EXPECT_EQ(sim.transcript().Sent(), "");
@@ -81,13 +81,13 @@ TEST_F(SilentModem, F10DuringTheCheckStillReturnsToTheMenu) {
     };
     h.keys.At(10).Press(key::F(10));
     EXPECT_EQ(Run([](AccessProgram& a) {
-                  a.OpenSerialPort();
-                  a.ModemCheck();
+                  a.modem().OpenSerialPort();
+                  a.modem().ModemCheck();
               }),
               ProgramId::KRX0);
     EXPECT_EQ(sim.openings(), 1);
     EXPECT_NEAR(h.clock.Now(), 11.5, 1e-9);  // the second pass's look at the keys, a second for the lines
-    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_FALSE(state.PORTOPEN);
     EXPECT_FALSE(sim.is_open());
     EXPECT_FALSE(Shown("Modem is not connected properly or is not on"));
 }
@@ -103,14 +103,14 @@ TEST_F(LineTest, ModemDyingWhileDiallingEndsWithNoConnection) {
     };
     EXPECT_EQ(Run([](AccessProgram& a) {
                   try {
-                      a.Dial();
+                      a.modem().Dial();
                   } catch (const LineFailure& f) {
-                      a.HandleFailure(f);
+                      a.call_end().HandleFailure(f);
                   }
               }),
               ProgramId::KRX0);
     EXPECT_TRUE(Shown("No connection could be established with the bureau"));
-    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_FALSE(state.PORTOPEN);
     EXPECT_FALSE(sim.is_open());
     EXPECT_EQ(sim.transcript().Sent(), "AT DT 5551212\rAT H\r");  // the second dial command fails
 }
@@ -124,7 +124,7 @@ class BusyBureau : public LineTest {
 
 TEST_F(BusyBureau, ThreeAttemptsWithGrowingWaitsAndAHangUpBetween) {
     double t0 = h.clock.Now();
-    EXPECT_EQ(Run([](AccessProgram& a) { a.Dial(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().Dial(); }), ProgramId::KRX0);
     // A dial, its wait, 40 s for CONNECT; between attempts "AT H", 3 s, 1 s of answers, 3 s.
     Writes expected = {{0, "AT DT 5551212\r"},
                        {40.5, "AT H\r"},  //
@@ -147,10 +147,10 @@ TEST_F(BusyBureau, ThreeAttemptsWithGrowingWaitsAndAHangUpBetween) {
 TEST_F(BusyBureau, NoAttemptsMeansNoDialCommandAtAll) {
     for (std::string attempts : {"0", "", "none"}) {
         h.G.ATTEMPTS = attempts;
-        if (!p.PORTOPEN) OpenPort(Phase::Dialling);
+        if (!state.PORTOPEN) OpenPort(Phase::Dialling);
         h.clock.Advance(1);
         double t0 = h.clock.Now();
-        EXPECT_EQ(Run([](AccessProgram& a) { a.Dial(); }), ProgramId::KRX0);
+        EXPECT_EQ(Run([](AccessProgram& a) { a.modem().Dial(); }), ProgramId::KRX0);
         Writes sent = SentSince(t0);
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front(), (std::pair<double, std::string>{1, "\x04\r"})) << "attempts " << attempts;
@@ -164,13 +164,15 @@ TEST_F(LineTest, SecondAttemptConnects) {
     sim.config().no_answer_delay = 20;
     OpenPort(Phase::Dialling);
     double t0 = h.clock.Now();
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.Dial(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.modem().Dial(); }));
     Writes sent = SentSince(t0);
     ASSERT_EQ(sent.size(), 3u) << sim.transcript().Render();
     EXPECT_EQ(sent[2], (std::pair<double, std::string>{47.5, "AT DT 5551212\r"}));
     EXPECT_TRUE(sim.Carrier());
     // Echo and result stripped of their line ends; at 1200 baud the call returned on the T of CONNECT.
-    EXPECT_EQ(p.MODEM, "AT DT 5551212CONNECT");
+    std::string answer = state.MODEM;  // what READCOM collected, its controls dropped as Dial reads it
+    StripControls(answer);
+    EXPECT_EQ(answer, "AT DT 5551212CONNECT");
 }
 
 TEST_F(LineTest, LetterWhileDiallingShowsTheHintAndF10HangsUp) {
@@ -178,7 +180,7 @@ TEST_F(LineTest, LetterWhileDiallingShowsTheHintAndF10HangsUp) {
     double t0 = h.clock.Now();
     h.keys.At(t0 + 2).Type("a");
     h.keys.At(t0 + 6).Press(key::F(10));
-    EXPECT_EQ(Run([](AccessProgram& a) { a.Dial(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().Dial(); }), ProgramId::KRX0);
     EXPECT_TRUE(Shown("A key was pressed; if you wish to exit, press F9 or F10"));
     Writes sent = SentSince(t0);
     ASSERT_GE(sent.size(), 2u);
@@ -197,7 +199,7 @@ TEST_P(WaitForCarrierKeys, KeyDecides) {
     OpenPort(Phase::Dialling);
     double t0 = h.clock.Now();
     h.keys.At(t0 + 30).Press(GetParam().key);
-    EXPECT_EQ(Run([](AccessProgram& a) { a.WaitForCarrier(); }), GetParam().ends_in);
+    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().WaitForCarrier(); }), GetParam().ends_in);
     EXPECT_TRUE(Traced("STATUS=Waiting for carrier; press any key when ready"));
     Writes sent = SentSince(t0);
     if (GetParam().ends_in) {
@@ -205,7 +207,7 @@ TEST_P(WaitForCarrierKeys, KeyDecides) {
         EXPECT_EQ(sent.front(), (std::pair<double, std::string>{30, "\x04\r"}));
     } else {
         EXPECT_TRUE(sent.empty());
-        EXPECT_TRUE(p.PORTOPEN);
+        EXPECT_TRUE(state.PORTOPEN);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/serial_lock.hpp"
 #include "tests/unit/access/line_fixture.hpp"
@@ -21,18 +23,18 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST_F(LineTest, PrinterZeroIsTheScreenWithoutATestLine) {
     h.G.PRINTER = "0";
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }));
-    EXPECT_TRUE(p.printer_output().ToScreen());
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
+    EXPECT_TRUE(p.replies().printer_output().ToScreen());
     EXPECT_FALSE(Traced("STATUS=Initializing printer"));
     EXPECT_TRUE(h.printers.lines.empty());
 }
 
 TEST_F(LineTest, PrinterPortGetsATestLine) {
     h.G.PRINTER = "2";
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
     EXPECT_TRUE(Traced("STATUS=Initializing printer"));
     EXPECT_EQ(h.printers.lines[2], std::vector<std::string>{" "});
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.PrintLine("NM-DOE,JOHN."); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().PrintLine("NM-DOE,JOHN."); }));
     EXPECT_EQ(h.printers.lines[2].back(), "NM-DOE,JOHN.");
 }
 
@@ -44,7 +46,7 @@ TEST_F(LineTest, PrinterNotReadyIsRetriedUntilItTakesTheTestLine) {
         if (h.clock.Now() >= 5) h.printers.offline[1] = false;  // the operator switches it on
     };
     long waits = h.clock.waits();
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
     EXPECT_TRUE(Shown("Your printer is not ready; Please prepare it"));
     EXPECT_EQ(h.printers.lines[1], std::vector<std::string>{" "});
     EXPECT_LT(h.clock.Now(), 8.0);
@@ -54,7 +56,7 @@ TEST_F(LineTest, PrinterNotReadyIsRetriedUntilItTakesTheTestLine) {
 TEST_F(LineTest, F10WhilePrinterIsNotReadyReturnsToTheMenu) {
     h.printers.offline[1] = true;
     h.keys.At(30).Press(key::F(10));
-    EXPECT_EQ(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }), ProgramId::KRX0);
     EXPECT_NEAR(h.clock.Now(), 30.0, 1e-9);
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
     EXPECT_EQ(sim.openings(), 0);
@@ -64,7 +66,7 @@ TEST_F(LineTest, F10WhilePrinterIsNotReadyReturnsToTheMenu) {
 TEST_F(LineTest, InvalidPrinterIdReturnsToTheMenu) {
     for (std::string id : {"", "X", "12", "10"}) {
         h.G.PRINTER = id;
-        EXPECT_EQ(Run([](AccessProgram& a) { a.OpenPrinterOutput(); }), ProgramId::KRX0) << id;
+        EXPECT_EQ(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }), ProgramId::KRX0) << id;
         EXPECT_TRUE(Shown("Invalid Printer port ID; check defaults")) << id;
     }
 }
@@ -91,16 +93,31 @@ TEST_F(DevicePortTest, OpensTheDeviceAndLocksItWhileOpen) {
     OpenPort();
     EXPECT_EQ(h.ReadFile(LockFileName(name)),
               std::string(10 - std::to_string(::getpid()).size(), ' ') + std::to_string(::getpid()) + "\n");
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.SEND("AT Z"); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.line().SEND("AT Z"); }));
     char buf[16] = {};
     EXPECT_EQ(::read(master, buf, sizeof buf), 5);
     EXPECT_STREQ(buf, "AT Z\r");
-    p.ClosePort();
+    p.line().Close();
     EXPECT_FALSE(h.ReadFile(LockFileName(name)));
 }
 
 // Every way a port fails to open ends with the same message; only a device text that names no
 // usable device is not tried a second time.
+TEST_F(DevicePortTest, ALostDeviceHandsItsSystemErrorToTheFailure) {
+    OpenPort();
+    ::close(master);  // the far side of the pseudo-terminal goes away
+    master = -1;
+    try {
+        p.line().SEND("AT Z");
+        FAIL() << "no failure";
+    } catch (const LineFailure& f) {
+        EXPECT_EQ(f.code, FailureCode::DeviceIoError);
+        EXPECT_EQ(f.status, SerialStatus::Lost);
+        EXPECT_EQ(f.error, EIO);
+        EXPECT_NE(std::string(f.what()).find(std::strerror(EIO)), std::string::npos) << f.what();
+    }
+}
+
 enum class Way { LiveLockFile, Flocked, SimInUse, UnnamedPort, MissingDevice, BadSpeed };
 
 struct OpenFailure {
@@ -151,8 +168,8 @@ class PortFailures : public DevicePortTest, public ::testing::WithParamInterface
 TEST_P(PortFailures, CouldNotOpen) {
     Arrange();
     double t0 = h.clock.Now();
-    EXPECT_EQ(Run([](AccessProgram& a) { a.OpenSerialPort(); }), ProgramId::KRX0);
-    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().OpenSerialPort(); }), ProgramId::KRX0);
+    EXPECT_FALSE(state.PORTOPEN);
     EXPECT_EQ(
         Count(Trace(), "STATUS=Opening Communications Port " + h.G.COMPORT + " at " + h.G.BAUD + " Baud"),
         GetParam().attempts);

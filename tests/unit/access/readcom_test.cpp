@@ -20,11 +20,12 @@ class ReadcomTest : public LineTest {
     // Runs READCOM with this target and limit; returns when it came back (seconds after the call).
     double ReadCom(const std::string& target, float limit) {
         double start = h.clock.Now();
-        p.TARGET = target;
-        p.TIMELIMIT = limit;
-        EXPECT_FALSE(Run([](AccessProgram& a) { a.READCOM(); }));
+        EXPECT_FALSE(Run([&](AccessProgram& a) { reading = a.line().READCOM(target, limit); }));
         return h.clock.Now() - start;
     }
+
+    // What the last ReadCom returned.
+    Reading reading;
 };
 
 TEST_F(ReadcomTest, TargetInTheMiddleOfABurstEndsTheCallWithTheRestOfThatBurst) {
@@ -32,16 +33,16 @@ TEST_F(ReadcomTest, TargetInTheMiddleOfABurstEndsTheCallWithTheRestOfThatBurst) 
     sim.Inject(t0 + 2, "AT DT 5551212\r\r\nCONNECT 1200\r\nxyz");
     sim.Inject(t0 + 3, "LATER");
     EXPECT_NEAR(ReadCom("CONNECT", 40), 2.0, 1e-9);
-    EXPECT_EQ(p.MODEM, "AT DT 5551212\r\r\nCONNECT 1200\r\nxyz");
-    EXPECT_FALSE(p.MOREDATA);
+    EXPECT_EQ(reading.MODEM, "AT DT 5551212\r\r\nCONNECT 1200\r\nxyz");
+    EXPECT_FALSE(reading.MOREDATA);
     EXPECT_EQ(Trace()[Trace().size() - 2], "READCOM SEEKING >>CONNECT<<");
     EXPECT_EQ(Trace().back(),
               "READCOM RETURNS >>AT DT 5551212{C/R}{C/R}CONNECT 1200{C/R}xyz<<(TARGET FOUND)");
-    EXPECT_EQ(p.CTRLNAME[13], "\r");
+    EXPECT_EQ(state.CTRLNAME[13], "\r");
 
     // What came after the target is left for the next call.
     EXPECT_NEAR(ReadCom("", 5), 5.0, 1e-9);
-    EXPECT_EQ(p.MODEM, "LATER");
+    EXPECT_EQ(reading.MODEM, "LATER");
     EXPECT_EQ(Trace().back(), "READCOM RETURNS >>LATER<<(TARGET FOUND)");
 }
 
@@ -50,7 +51,7 @@ TEST_F(ReadcomTest, CharactersThatArrivedBeforeTheCallArePartOfItsResult) {
     h.clock.Advance(0.5);
     sim.Inject(h.clock.Now() + 10, "\r\nBUSY\r\n");
     EXPECT_NEAR(ReadCom("CONNECT", 40), 40.0, 1e-9);
-    EXPECT_EQ(p.MODEM, "AT DT 5551212\r\r\nBUSY\r\n");
+    EXPECT_EQ(reading.MODEM, "AT DT 5551212\r\r\nBUSY\r\n");
     EXPECT_EQ(Trace().back(), "READCOM RETURNS >>AT DT 5551212{C/R}{C/R}BUSY{C/R}<<");
 }
 
@@ -64,9 +65,9 @@ TEST_F(ReadcomTest, LongReplyComesInBoundedPiecesWithMoredata) {
     do {
         ReadCom("\x11", 6000);
         ++calls;
-        EXPECT_LE(p.MODEM.size(), 256u);
-        got += p.MODEM;
-    } while (p.MOREDATA && calls < 10);
+        EXPECT_LE(reading.MODEM.size(), 256u);
+        got += reading.MODEM;
+    } while (reading.MOREDATA && calls < 10);
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(got, reply + "\x11");
     EXPECT_EQ(Trace()[Trace().size() - 2], "READCOM SEEKING >>{CTRL Q}<<");
@@ -78,44 +79,42 @@ TEST_F(ReadcomTest, ASilentLineRunsTheTimeLimitOutAsleep) {
     EXPECT_NEAR(ReadCom("CONNECT", 40), 40.0, 1e-9);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), 1.0);
     EXPECT_LE(h.clock.waits() - waits_before, 3);  // slept through, no polling loop
-    EXPECT_EQ(p.MODEM, "");
-    EXPECT_FALSE(p.MOREDATA);
+    EXPECT_EQ(reading.MODEM, "");
+    EXPECT_FALSE(reading.MOREDATA);
     EXPECT_EQ(Trace().back(), "READCOM RETURNS >><<");
 }
 
 TEST_F(ReadcomTest, NoCarrierEndsTheCallOnlyOnceItsCarriageReturnArrives) {
-    p.ONLINE = kYes;
+    state.ONLINE = kYes;
     double t0 = h.clock.Now();
     sim.Inject(t0 + 1, "REPORT LINE\r\nNO CARRIER");
     sim.Inject(t0 + 5, "\r\n");
-    p.TARGET = "\x11";
-    p.TIMELIMIT = 6000;
-    EXPECT_EQ(Run([](AccessProgram& a) { a.READCOM(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { a.line().READCOM("\x11", 6000); }), ProgramId::KRX0);
     EXPECT_TRUE(Traced("READCOM FAILS >>REPORT LINE{C/R}NO CARRIER{C/R}<<"));
     EXPECT_TRUE(Shown("Connection has been lost"));
     Writes hangup = SentSince(t0 + 5 + 1);  // after the message's pause
     ASSERT_FALSE(hangup.empty());
     EXPECT_EQ(hangup.front().second, "\x04\r");
-    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_FALSE(state.PORTOPEN);
     EXPECT_EQ(h.Text(12, 30, 20), "One Moment Please...");
 }
 
 TEST_F(ReadcomTest, NoCarrierIsOrdinaryTextWhileNotOnlineOrForATextTarget) {
     sim.Inject(h.clock.Now() + 1, "\r\nNO CARRIER\r\n");
     EXPECT_NEAR(ReadCom("\x11", 3), 3.0, 1e-9);  // not on line yet: collected like any text
-    EXPECT_EQ(p.MODEM, "\r\nNO CARRIER\r\n");
-    p.ONLINE = kYes;
+    EXPECT_EQ(reading.MODEM, "\r\nNO CARRIER\r\n");
+    state.ONLINE = kYes;
     sim.Inject(h.clock.Now() + 1, "\r\nNO CARRIER\r\n");
     EXPECT_NEAR(ReadCom("PROCEED", 15), 15.0, 1e-9);  // stripped copy: no carriage return to see
-    EXPECT_EQ(p.MODEM, "\r\nNO CARRIER\r\n");
+    EXPECT_EQ(reading.MODEM, "\r\nNO CARRIER\r\n");
 }
 
 TEST_F(ReadcomTest, EighthBitOfReceivedCharactersIsDropped) {
     sim.config().parity_bit = true;
     sim.Inject(h.clock.Now() + 1, "\r\nCONNECT 1200\r\n");
     EXPECT_NEAR(ReadCom("CONNECT", 40), 1.0, 1e-9);
-    EXPECT_EQ(p.MODEM, "\r\nCONNECT 1200\r\n");
-    EXPECT_NE(sim.transcript().Joined(sim::Flow::FromModem), p.MODEM);  // the line carried them set
+    EXPECT_EQ(reading.MODEM, "\r\nCONNECT 1200\r\n");
+    EXPECT_NE(sim.transcript().Joined(sim::Flow::FromModem), reading.MODEM);  // the line carried them set
 }
 
 TEST_F(ReadcomTest, DebugShowsBothLinesAndAddsASecond) {
@@ -128,10 +127,8 @@ TEST_F(ReadcomTest, DebugShowsBothLinesAndAddsASecond) {
 
 TEST_F(ReadcomTest, DeviceLostDuringTheWaitIsAFailure) {
     sim.Unplug(h.clock.Now() + 2);
-    p.TARGET = "CONNECT";
-    p.TIMELIMIT = 40;
     try {
-        p.READCOM();
+        p.line().READCOM("CONNECT", 40);
         FAIL() << "no failure";
     } catch (const LineFailure& f) {
         EXPECT_EQ(f.code, FailureCode::DeviceIoError);
@@ -152,9 +149,7 @@ TEST_P(ReadcomKeys, KeysDuringTheWait) {
     const KeyCase& c = GetParam();
     double t0 = h.clock.Now();
     h.keys.At(t0 + 5).Press(c.key);
-    p.TARGET = "CONNECT";
-    p.TIMELIMIT = 40;
-    std::optional<ProgramId> ended = Run([](AccessProgram& a) { a.READCOM(); });
+    std::optional<ProgramId> ended = Run([](AccessProgram& a) { a.line().READCOM("CONNECT", 40); });
     EXPECT_EQ(ended, c.ends_in);
     if (!c.message.empty()) {
         EXPECT_TRUE(Shown(c.message));

@@ -34,14 +34,15 @@ const PrintCase kPrints[] = {
 class PrintReplies : public LineTest, public ::testing::WithParamInterface<PrintCase> {
   protected:
     PrintReplies() {
-        Run([](AccessProgram& a) { a.OpenPrinterOutput(); });
+        Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); });
     }
 };
 
 TEST_P(PrintReplies, LinesOnThePrinterOutput) {
     std::string carry;
     for (Piece piece : GetParam().pieces) {
-        ASSERT_FALSE(Run([&](AccessProgram& a) { a.PrintReply(2, piece.text, carry, piece.more); }));
+        ASSERT_FALSE(
+            Run([&](AccessProgram& a) { a.replies().PrintReply(2, piece.text, carry, piece.more); }));
         EXPECT_EQ(piece.text, "");  // consumed
     }
     EXPECT_EQ(carry, "");
@@ -53,16 +54,16 @@ INSTANTIATE_TEST_SUITE_P(Pieces, PrintReplies, ::testing::ValuesIn(kPrints),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(LineTest, ReplyWithoutLineEndsIsWrittenOutInBoundedLinesNothingTwice) {
-    Run([](AccessProgram& a) { a.OpenPrinterOutput(); });
+    Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); });
     std::string carry, all;
     for (int i = 0; i < 21; ++i) {
         std::string piece(241, static_cast<char>('a' + i));
         all += piece;
-        Run([&](AccessProgram& a) { a.PrintReply(2, piece, carry, true); });
+        Run([&](AccessProgram& a) { a.replies().PrintReply(2, piece, carry, true); });
         EXPECT_LE(carry.size(), 2000u);
     }
     std::string last = "\x11";
-    Run([&](AccessProgram& a) { a.PrintReply(2, last, carry, false); });
+    Run([&](AccessProgram& a) { a.replies().PrintReply(2, last, carry, false); });
     std::string printed;
     for (size_t i = 1; i < h.printers.lines[1].size(); ++i) {
         EXPECT_LE(h.printers.lines[1][i].size(), 2000u);
@@ -72,12 +73,12 @@ TEST_F(LineTest, ReplyWithoutLineEndsIsWrittenOutInBoundedLinesNothingTwice) {
 }
 
 TEST_F(LineTest, ModeChoosesScreenPrinterOrBoth) {
-    Run([](AccessProgram& a) { a.OpenPrinterOutput(); });
+    Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); });
     h.con.Locate(5, 1);
     for (int mode : {1, 2, 3}) {
         std::string text = "MODE " + std::to_string(mode) + "\r";
         std::string carry;
-        Run([&](AccessProgram& a) { a.PrintReply(mode, text, carry, false); });
+        Run([&](AccessProgram& a) { a.replies().PrintReply(mode, text, carry, false); });
     }
     EXPECT_EQ(h.Text(5, 1, 7), "MODE 1 ");
     EXPECT_EQ(h.Text(6, 1, 7), "MODE 3 ");
@@ -97,9 +98,9 @@ class Receiving : public LineTest, public ::testing::WithParamInterface<Pace> {
     Receiving() {
         sim.config().burst_chars = GetParam().burst_chars;
         sim.config().burst_pause = GetParam().burst_pause;
-        Run([](AccessProgram& a) { a.OpenPrinterOutput(); });
+        Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); });
         OpenPort();
-        p.ONLINE = kYes;
+        state.ONLINE = kYes;
     }
     std::string Report(char fill, size_t chars) {
         std::string text;
@@ -124,13 +125,13 @@ TEST_P(Receiving, LongReplyIsTakenWholeUpToItsEndMarkAndTheNextIsNotMixedIn) {
     double t0 = h.clock.Now();
     sim.Inject(t0 + 1, first);
     sim.Inject(t0 + 200, second);
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.ReceiveReply(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().ReceiveReply(); }));
     EXPECT_EQ(Printed(), ReplyLines(first));
     // It returned when the end mark came, not when the first 240 characters were in.
     EXPECT_NEAR(h.clock.Now(), LastArrival(t0 + 1, first.size()), 1e-6);
 
     h.printers.lines[1].resize(1);
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.ReceiveReply(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().ReceiveReply(); }));
     EXPECT_EQ(Printed(), ReplyLines(second));
 }
 
@@ -138,7 +139,7 @@ TEST_P(Receiving, ReplyWithoutEndMarkEndsAtTheTimeLimit) {
     std::string text = Report('C', 1000) + "LAST LINE WITHOUT ITS END";
     double t0 = h.clock.Now();
     sim.Inject(t0 + 1, text);
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.ReceiveReply(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().ReceiveReply(); }));
     EXPECT_EQ(Printed(), ReplyLines(text));
     // The last piece waited its whole limit: it began at most one piece before the last character.
     double last = LastArrival(t0 + 1, text.size()), began = h.clock.Now() - 6000;

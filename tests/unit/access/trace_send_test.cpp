@@ -24,25 +24,25 @@ TEST(DisplayTable, NamesEveryControlCharacter) {
 }
 
 TEST_F(LineTest, TraceKeepsAtMost249EntriesPerCall) {
-    for (int i = 1; i <= 260; ++i) p.AddTrace("event " + std::to_string(i));
+    for (int i = 1; i <= 260; ++i) p.trace().AddTrace("event " + std::to_string(i));
     EXPECT_EQ(h.G.TRACE[1], "event 1");
     EXPECT_EQ(h.G.TRACE[249], "event 249");
     EXPECT_EQ(h.G.TRACE[250], "");
-    EXPECT_EQ(p.TRACENEXT, 250);
+    EXPECT_EQ(state.TRACENEXT, 250);
 }
 
 TEST_F(LineTest, ProgressLineIsCentredErasedAndTraced) {
     h.con.Locate(7, 9);
-    p.ShowProgress("Opening Communications Port 1 at 1200 Baud and more text here");
+    p.trace().ShowProgress("Opening Communications Port 1 at 1200 Baud and more text here");
     std::string text41(41, 'x');
-    p.ShowProgress(text41);
+    p.trace().ShowProgress(text41);
     EXPECT_EQ(h.Row(13), std::string(19, ' ') + text41 + std::string(20, ' '));
     EXPECT_EQ(h.con.Row(), 7);
     EXPECT_EQ(h.con.Col(), 9);
     EXPECT_EQ(h.G.TRACE[2], "STATUS=" + text41);
 
-    p.PROGRESSROW = 25;
-    p.ShowProgress("Receiving");
+    state.PROGRESSROW = 25;
+    p.trace().ShowProgress("Receiving");
     EXPECT_EQ(h.Text(25, 36, 9), "Receiving");
 }
 
@@ -51,21 +51,21 @@ TEST_F(LineTest, SendWritesTheTextAndTracesIt) {
     double t0 = h.clock.Now();
     struct Case {
         std::string text;
-        AccessProgram::LineEnd end;
+        LineEnd end;
         std::string on_line, traced;
     };
     const Case cases[] = {
-        {"AT Z", AccessProgram::LineEnd::Yes, "AT Z\r", "SEND >>AT Z<<"},
-        {"+", AccessProgram::LineEnd::No, "+", "SEND >>+<<"},
-        {"", AccessProgram::LineEnd::Yes, "\r", "SEND >>{nil}<<"},
-        {"\r", AccessProgram::LineEnd::No, "\r", "SEND >>CONTROL CHARACTER; ASC= 13<<"},
-        {"\x04", AccessProgram::LineEnd::Yes, "\x04\r", "SEND >>CONTROL CHARACTER; ASC= 4<<"},
+        {"AT Z", LineEnd::Yes, "AT Z\r", "SEND >>AT Z<<"},
+        {"+", LineEnd::No, "+", "SEND >>+<<"},
+        {"", LineEnd::Yes, "\r", "SEND >>{nil}<<"},
+        {"\r", LineEnd::No, "\r", "SEND >>CONTROL CHARACTER; ASC= 13<<"},
+        {"\x04", LineEnd::Yes, "\x04\r", "SEND >>CONTROL CHARACTER; ASC= 4<<"},
         // Control characters after the first one stay raw in the trace.
-        {"ARDT.\x13", AccessProgram::LineEnd::Yes, "ARDT.\x13\r", "SEND >>ARDT.\x13<<"},
+        {"ARDT.\x13", LineEnd::Yes, "ARDT.\x13\r", "SEND >>ARDT.\x13<<"},
     };
     for (const auto& c : cases) {
         size_t before = Trace().size();
-        ASSERT_FALSE(Run([&](AccessProgram& a) { a.SEND(c.text, c.end); }));
+        ASSERT_FALSE(Run([&](AccessProgram& a) { a.line().SEND(c.text, c.end); }));
         EXPECT_EQ(SentSince(t0).back().second, c.on_line) << c.traced;
         ASSERT_EQ(Trace().size(), before + 1);
         EXPECT_EQ(Trace().back(), c.traced);
@@ -78,7 +78,7 @@ TEST_F(LineTest, SendMasksTheSecurityCodeInTraceAndDebugDisplay) {
     sim.config().record_secrets = true;  // the line itself carries the code
     double t0 = h.clock.Now();
     ASSERT_FALSE(Run([](AccessProgram& a) {
-        a.SEND("1234567-4321,AB,1.", AccessProgram::LineEnd::Yes, Mask{8, 4});
+        a.line().SEND("1234567-4321,AB,1.", LineEnd::Yes, Mask{8, 4});
     }));
     EXPECT_EQ(SentSince(t0).back().second, "1234567-4321,AB,1.\r");
     EXPECT_EQ(Trace().back(), "SEND >>1234567-****,AB,1.<<");
@@ -88,7 +88,7 @@ TEST_F(LineTest, SendMasksTheSecurityCodeInTraceAndDebugDisplay) {
 
 TEST_F(LineTest, SendWithoutAnOpenPortIsAFailure) {
     try {
-        p.SEND("AT Z");
+        p.line().SEND("AT Z");
         FAIL() << "no failure";
     } catch (const LineFailure& f) {
         EXPECT_EQ(f.code, FailureCode::DeviceUnavailable);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/harness/headless.hpp"
+#include "drive/headless.hpp"
 
 namespace krx::test {
 namespace {

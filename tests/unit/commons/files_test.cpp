@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/harness/headless.hpp"
+#include "drive/headless.hpp"
 
 namespace krx::test {
 namespace {

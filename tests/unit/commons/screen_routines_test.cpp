@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/harness/headless.hpp"
+#include "drive/headless.hpp"
 
 namespace krx::test {
 namespace {

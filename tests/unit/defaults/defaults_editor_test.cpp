@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/harness/headless.hpp"
+#include "drive/headless.hpp"
 
 namespace krx::test {
 namespace {

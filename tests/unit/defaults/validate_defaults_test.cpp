@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "defaults/defaults_editor.hpp"
-#include "tests/harness/headless.hpp"
+#include "drive/headless.hpp"
 
 namespace krx::test {
 namespace {

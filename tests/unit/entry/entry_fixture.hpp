@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "drive/headless.hpp"
 #include "entry/common/request_files.hpp"
 #include "forms/form_tables.hpp"
-#include "tests/harness/headless.hpp"
 
 namespace krx::test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "drive/headless.hpp"
 #include "forms/edit_form.hpp"
-#include "tests/harness/headless.hpp"
 
 namespace krx::test {
 

@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "tests/harness/headless.hpp"
+#include "drive/headless.hpp"
 
 namespace krx::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "drive/headless.hpp"
 #include "platform/console.hpp"
-#include "tests/harness/headless.hpp"
 
 namespace krx {
 namespace {

@@ -275,36 +275,34 @@ class TcpLineTest : public LineTest {
 
 TEST_F(TcpLineTest, ARefusedConnectionIsAPortThatCannotBeOpened) {
     server.Close();
-    EXPECT_EQ(Run([](AccessProgram& a) { a.OpenSerialPort(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().OpenSerialPort(); }), ProgramId::KRX0);
     EXPECT_TRUE(Shown("Could not open 1;Check configuration"));
     auto trace = Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "STATUS=Opening Communications Port 1 at 1200 Baud"), 2);
-    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_FALSE(state.PORTOPEN);
 }
 
 TEST_F(TcpLineTest, ADroppedConnectionWhileOnlineEndsTheCall) {
     OpenPort(Phase::Online);
-    p.ONLINE = kYes;
+    state.ONLINE = kYes;
     int peer = server.Accept();
     ASSERT_GE(peer, 0);
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.SEND("1234567-4321,AB,1."); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.line().SEND("1234567-4321,AB,1."); }));
     EXPECT_EQ(Received(peer, 19), "1234567-4321,AB,1.\r");
     ::close(peer);
-    ASSERT_TRUE(AwaitReady(*p.port()));
+    ASSERT_TRUE(AwaitReady(*p.line().port()));
 
-    p.TARGET = "PROCEED";
-    p.TIMELIMIT = 15;
     auto next = Run([](AccessProgram& a) {
         try {
-            a.READCOM();
+            a.line().READCOM("PROCEED", 15);
         } catch (const LineFailure& failure) {
-            a.HandleFailure(failure);
+            a.call_end().HandleFailure(failure);
         }
     });
     EXPECT_EQ(next, ProgramId::KRX0);
     EXPECT_TRUE(Shown("Connection was lost unexpectedly; error # 57"));
     EXPECT_TRUE(Traced("!!ERROR TRAP -- ERR= 57 ;LOC(2)=0 MODEM$=>><<"));
-    EXPECT_FALSE(p.port());
+    EXPECT_FALSE(p.line().port());
 }
 
 }  // namespace

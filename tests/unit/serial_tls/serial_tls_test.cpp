@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "tests/harness/test_pki.hpp"
+#include "drive/test_pki.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 
 namespace krx {
@@ -297,12 +297,12 @@ class TlsLineTest : public LineTest {
 };
 
 TEST_F(TlsLineTest, ARefusedCertificateSaysWhyAtTheFirstAttempt) {
-    EXPECT_EQ(Run([](AccessProgram& a) { a.OpenSerialPort(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().OpenSerialPort(); }), ProgramId::KRX0);
     EXPECT_TRUE(Shown("Could not open 1;Check configuration: certificate not trusted"));
     auto trace = Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "STATUS=Opening Communications Port 1 at 1200 Baud"), 1);
     EXPECT_TRUE(Traced("OPEN FAILS >>certificate not trusted<<"));
-    EXPECT_FALSE(p.PORTOPEN);
+    EXPECT_FALSE(state.PORTOPEN);
     EXPECT_EQ(server->Received(), "");
 }
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/work_dir.hpp"
+#include "drive/work_dir.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/e2e/pty_program.hpp"
+#include "drive/pty_program.hpp"
 
 namespace krx::e2e {
 

@@ -2,9 +2,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "drive/deadline.hpp"
+#include "drive/pty_program.hpp"
 #include "platform/cp437.hpp"
-#include "tests/e2e/deadline.hpp"
-#include "tests/e2e/pty_program.hpp"
 
 namespace krx::e2e {
 namespace {

@@ -1,6 +1,6 @@
 // Starting the program in a pseudo-terminal, feeding its output to the emulator, keys, the
 // process and what it leaves of the terminal.
-#include "tests/e2e/pty_program.hpp"
+#include "drive/pty_program.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tests/e2e/deadline.hpp"
+#include "drive/deadline.hpp"
 
 extern char** environ;
 

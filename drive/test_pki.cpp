@@ -1,4 +1,4 @@
-#include "tests/harness/test_pki.hpp"
+#include "drive/test_pki.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "tests/harness/headless.hpp"
+#include "drive/headless.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,0 +1,75 @@
+// The access program's own variables, shared by the layers of a call and handed to each of them by
+// reference, with their start values; lost when the program ends. Also the phase of the call, which
+// chooses the failure handler in force.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "access/display_table.hpp"
+#include "commons/program.hpp"
+
+namespace krx {
+
+// The failure handler in force: exactly one at any time, chosen by the phase of the call.
+enum class Phase {
+    StartUp,          // before the call: no port or printer output yet
+    LoadingRequests,  // "There is No data to Send"
+    PrinterOutput,    // not ready: wait and try again
+    SerialPort,       // one retry, then "Could not open ..."
+    ModemCheck,       // the check has failed: open the port again, or give up
+    Dialling,         // "No connection could be established with the bureau"
+    Online,           // the online failure handler: "Connection was lost unexpectedly; error #"
+    TerminalMode,     // "KSR Connection Has Been Lost"
+};
+
+// The lines of one credit inquiry (entries 1..5: name, address, former address, employment,
+// identification); an empty entry is not sent.
+using Segments = std::array<std::string, 6>;
+
+struct CallState {
+    int16_t PORTOPEN = 0;
+    // The bureau line is up: set when the log-in dialogue begins; lets READCOM notice carrier loss.
+    int16_t ONLINE = 0;
+    float MODEMFAILS = 0;
+    // READCOM looks at the keyboard while it waits (cleared in terminal mode).
+    int16_t POLLKEYS = kYes;
+    float PROGRESSROW = 13;
+    // Where reply lines go: 1 screen only, 2 printer output only, 3 both.
+    float PRINTMODE = 2;
+    float TRACENEXT = 1;
+    // The access form's values after input, blanks stripped (entries 1..7).
+    InputTexts ANSWER{};
+
+    // What READCOM collected last (or the modem check's answers): the error trap shows it.
+    std::string MODEM;
+    CtrlNames CTRLNAME{};
+
+    Segments SEGMENT{};
+    // The unfinished last line of a reply (or of typed text), waiting for its line end.
+    std::string CARRY;
+    // Terminal mode: what the operator typed and has not yet gone to the printer output, and
+    // whether Enter sends CTRL-S.
+    std::string TYPED;
+    int16_t AUTOCTRLS = 0;
+
+    Phase phase = Phase::StartUp;
+    // The security code during the log-in attempts: a modem that lost the line echoes the log-in
+    // text back, and that echo must not reach the trace or the screen in the clear.
+    std::string secret;
+};
+
+// READCOM stops collecting once MODEM holds more than this many characters.
+inline constexpr size_t kModemBound = 240;
+// The end-of-request mark, the end-of-reply mark, and the character that opens the hang-up.
+inline constexpr char kCtrlS = 19, kCtrlQ = 17, kCtrlD = 4;
+
+// Overwrites a text that held a secret before letting it go.
+inline void Wipe(std::string& text) {
+    volatile char* p = text.data();
+    for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
+    text.clear();
+}
+
+}  // namespace krx

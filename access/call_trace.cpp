@@ -1,0 +1,47 @@
+#include "access/call_trace.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace krx {
+
+void CallTrace::MaskSecret(std::string& text) const {
+    const std::string& secret = m_state.secret;
+    if (secret.empty()) return;
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+        text.replace(at, secret.size(), std::string(secret.size(), '*'));
+}
+
+void CallTrace::AddTrace(const std::string& text) {
+    if (m_state.TRACENEXT < 250) {
+        std::string& entry = G.TRACE[static_cast<size_t>(m_state.TRACENEXT)];
+        entry = text;
+        MaskSecret(entry);
+        m_state.TRACENEXT += 1;
+    }
+}
+
+void CallTrace::ShowProgress(const std::string& text) {
+    AddTrace("STATUS=" + text);
+    int row = con.Row(), col = con.Col();
+    int progress_row = static_cast<int>(m_state.PROGRESSROW);
+    con.Normal();
+    con.PrintAt(progress_row, 1, std::string(80, ' '));
+    // A half column is rounded up, as for the messages on the status line.
+    int start = static_cast<int>(std::lround((81.0 - static_cast<double>(text.size())) / 2.0));
+    con.PrintAt(progress_row, std::max(1, start), text);
+    con.Locate(row, col);
+}
+
+void CallTrace::ShowTraceLine(int row, const std::string& text, bool line_end) {
+    std::string line = text;
+    MaskSecret(line);
+    con.PrintAt(row, 1, std::string(80, ' '));
+    con.Locate(row, 1);
+    if (line_end)
+        con.PrintLine(line);
+    else
+        con.Print(line);
+}
+
+}  // namespace krx

@@ -1,0 +1,98 @@
+#include "access/replies.hpp"
+
+namespace krx {
+namespace {
+
+// Between two tries of a printer that is not ready. Keys are answered meanwhile.
+constexpr double kPrinterRetryPause = 1.0;
+
+// A reply that never ends a line is written out in lines of this many characters rather than
+// held back without limit.
+constexpr size_t kCarryBound = 2000;
+
+}  // namespace
+
+void Replies::WaitAnsweringKeys(double seconds) {
+    Clock& clock = m_program.sys.clock;
+    double deadline = clock.Now() + seconds;
+    for (;;) {
+        m_watcher.CheckKeys();
+        if (clock.Now() >= deadline) return;
+        clock.WaitUntil(deadline, {&m_program.sys.keys});
+    }
+}
+
+void Replies::OpenPrinterOutput() {
+    m_state.phase = Phase::PrinterOutput;
+    const std::string& printer = m_program.G.PRINTER;
+    for (;;) {
+        m_printer.Close();
+        if (printer == "0") {
+            m_printer.OpenScreen(m_program.con);
+            return;
+        }
+        if (printer.size() != 1 || printer[0] < '1' || printer[0] > '9') {
+            m_program.ShowMessage("Invalid Printer port ID; check defaults");
+            m_program.OneMoment();
+            m_program.SwitchTo(ProgramId::KRX0);
+        }
+        m_trace.ShowProgress("Initializing printer");
+        // A line holding one blank tests that the printer takes data.
+        if (m_printer.OpenPort(m_program.sys.printers, printer[0] - '0') && m_printer.WriteLine(" ")) return;
+        m_program.ShowMessage("Your printer is not ready; Please prepare it");
+        m_printer.Close();
+        WaitAnsweringKeys(kPrinterRetryPause);
+    }
+}
+
+void Replies::PrintLine(std::string_view text) {
+    if (!m_printer.WriteLine(text))
+        throw LineFailure{FailureCode::DeviceFault, "the printer output does not take data"};
+}
+
+void Replies::OutputLine(int mode, const std::string& line) {
+    if (mode == 1 || mode == 3) m_program.con.PrintLine(line);
+    if (mode == 2 || mode == 3) PrintLine(line);
+}
+
+void Replies::PrintReply(int mode, std::string& text, std::string& carry, bool more) {
+    for (char& c : text)
+        if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
+    ShowControls(text, m_state.CTRLNAME);
+    std::string line;
+    line.swap(carry);
+    size_t start = 0;
+    for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', start)) {
+        line.append(text, start, cr - start);
+        OutputLine(mode, line);
+        line.clear();
+        start = cr + 1;
+    }
+    line.append(text, start, std::string::npos);
+    text.clear();
+    size_t done = 0;
+    for (; line.size() - done > kCarryBound; done += kCarryBound)
+        OutputLine(mode, line.substr(done, kCarryBound));
+    carry = line.substr(done);
+    if (!more && !carry.empty()) {
+        OutputLine(mode, carry);
+        carry.clear();
+    }
+}
+
+// A reply goes on while its CTRL-Q has not come and READCOM stopped at its bound, whether or not
+// more characters wait at that instant: the line fills the port more slowly than the program
+// prints, so an empty buffer after 240 characters says nothing about the end of the reply.
+void Replies::ReceiveReply() {
+    m_state.CARRY.clear();
+    for (;;) {
+        Reading reading = m_line.READCOM(std::string(1, kCtrlQ), 6000);
+        bool more = reading.MODEM.find(kCtrlQ) == std::string::npos &&
+                    (reading.MOREDATA || reading.MODEM.size() > kModemBound);
+        // The call state's copy is printed (and so consumed): the error trap shows what is left of it.
+        PrintReply(static_cast<int>(m_state.PRINTMODE), m_state.MODEM, m_state.CARRY, more);
+        if (!more) return;
+    }
+}
+
+}  // namespace krx

@@ -1,0 +1,49 @@
+// The printer output and the bureau's replies. The printer output is open from the start of the call
+// to the hang-up (the screen for printer "0", else LPT1 to LPT9); a line it does not take is a
+// LineFailure. A reply is taken in piece by piece up to the end-of-reply mark CTRL-Q, cut into lines,
+// control characters shown as their tags, and written to the screen, the printer output or both.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "access/call_state.hpp"
+#include "access/call_trace.hpp"
+#include "access/line.hpp"
+#include "access/printer_output.hpp"
+#include "commons/program.hpp"
+
+namespace krx {
+
+class Replies {
+  public:
+    Replies(Program& program, CallState& state, CallTrace& trace, Line& line, LineWatcher& watcher)
+        : m_program(program), m_state(state), m_trace(trace), m_line(line), m_watcher(watcher) {}
+
+    // Opens the printer output of G.PRINTER, waiting (keys answered) while the printer is not ready.
+    void OpenPrinterOutput();
+    void ClosePrinterOutput() { m_printer.Close(); }
+    PrinterOutput& printer_output() { return m_printer; }
+    // Writes a line to the printer output; a printer that does not take it is a failure.
+    void PrintLine(std::string_view text);
+
+    // Takes in one reply up to the bureau's CTRL-Q and hands each piece to PrintReply as it comes.
+    void ReceiveReply();
+    // Cuts text (consumed) into lines after carry, with control characters shown as their tags, and
+    // outputs them by mode (1 screen, 2 printer output, 3 both); an unfinished last line stays in
+    // carry unless more is false.
+    void PrintReply(int mode, std::string& text, std::string& carry, bool more);
+
+  private:
+    void OutputLine(int mode, const std::string& line);
+    // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).
+    void WaitAnsweringKeys(double seconds);
+
+    Program& m_program;
+    CallState& m_state;
+    CallTrace& m_trace;
+    Line& m_line;
+    LineWatcher& m_watcher;
+    PrinterOutput m_printer;
+};
+
+}  // namespace krx

@@ -1,0 +1,69 @@
+#include "access/requests.hpp"
+
+#include "access/credit_request.hpp"
+#include "entry/common/request_files.hpp"
+
+namespace krx {
+
+void Requests::SendCreditInquiries() {
+    const SharedState& G = m_program.G;
+    Segments& SEGMENT = m_state.SEGMENT;
+    for (int r = 1; r <= PostedClients(G); ++r) {
+        BuildCreditRequest(G, r, SEGMENT);
+        bool any = false;
+        for (int k = 1; k <= 5; ++k) any = any || !SEGMENT[k].empty();
+        if (!any) continue;  // the bureau would get a bare end-of-request mark
+        const auto& record = G.CLIENT[static_cast<size_t>(r)];
+        m_trace.ShowProgress("Transmitting " + record[2] + " " + record[1]);
+        for (int k = 1; k <= 5; ++k) {
+            if (SEGMENT[k].empty()) continue;
+            m_line.SEND(SEGMENT[k]);
+            m_replies.PrintLine(SEGMENT[k]);
+            m_program.Delay(1);
+        }
+        m_line.SEND(std::string(1, kCtrlS), LineEnd::No);
+        m_trace.ShowProgress("Receiving");
+        m_replies.ReceiveReply();
+        m_program.Delay(3);
+    }
+}
+
+void Requests::SendListRequest(const std::string& progress, const std::string& line) {
+    m_trace.ShowProgress(progress);
+    m_line.SEND(line + kCtrlS);
+    m_replies.PrintLine(line);
+    m_program.Delay(3);
+    m_trace.ShowProgress("Receiving");
+    m_replies.ReceiveReply();
+}
+
+void Requests::SendDtecRequests() {
+    m_program.con.Locate(4, 1);  // where printed output to the screen starts
+    for (int i = 1; i <= kListEntries; ++i) {
+        std::string number = m_program.G.SOCSEC[static_cast<size_t>(i)];
+        StripControls(number);  // a control character would end the request early on the line
+        if (!number.empty()) SendListRequest("Transmitting DTEC" + NumberText(i), "DTEC-" + number + ".");
+    }
+}
+
+void Requests::DecodeOpening() {
+    m_line.SEND(std::string("ARDT.") + kCtrlS);
+    Reading answer = m_line.READCOM("PROCEED", static_cast<float>(Val(m_program.G.TIMEOUT)));
+    StripControls(answer.MODEM);
+    if (!answer.MODEM.ends_with("PROCEED")) {
+        m_program.ShowMessage("ARDT Request Failed");
+        m_end.HangUpToMenu();
+    }
+    m_line.READCOM("", 3);  // what follows the bureau's PROCEED, discarded
+}
+
+void Requests::SendDecodeRequests() {
+    m_program.con.Locate(4, 1);
+    for (int i = 1; i <= kListEntries; ++i) {
+        std::string code = m_program.G.DECODE[static_cast<size_t>(i)];
+        StripControls(code);
+        if (!code.empty()) SendListRequest("Transmitting decode" + NumberText(i), "ARDT-" + code + ".");
+    }
+}
+
+}  // namespace krx
