@@ -27,9 +27,7 @@ void AccessProgram::ShowProgress(const std::string& text) {
     int progress_row = static_cast<int>(PROGRESSROW);
     con.Normal();
     con.PrintAt(progress_row, 1, std::string(80, ' '));
-    // A half column is rounded up, as for the messages on the status line.
-    int start = static_cast<int>(std::lround((81.0 - static_cast<double>(text.size())) / 2.0));
-    con.PrintAt(progress_row, std::max(1, start), text);
+    con.PrintAt(progress_row, CentredColumn(text.size()), text);
     con.Locate(row, col);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/programs.hpp"
+#include "platform/version.hpp"
 
 namespace krx {
 namespace {
@@ -40,7 +41,7 @@ bool AnswerStandardOption(int argc, char** argv) {
     const char* base = std::strrchr(argv[0], '/');
     base = base ? base + 1 : argv[0];
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s (KRX direct access terminal) 1.11\n", base);
+        std::printf("%s (KRX direct access terminal) %s\n", base, kVersion);
         return true;
     }
     if (std::strcmp(argv[1], "--help") == 0) {

@@ -34,7 +34,8 @@ void ShowStartupReport(Platform& sys, const std::vector<std::string>& problems) 
     size_t shown = 0;
     for (const std::string& problem : problems) {
         std::vector<std::string> pieces = Wrapped(problem);
-        if (row + static_cast<int>(pieces.size()) - 1 > kLastRow - (shown + 1 < problems.size() ? 1 : 0)) break;
+        if (row + static_cast<int>(pieces.size()) - 1 > kLastRow - (shown + 1 < problems.size() ? 1 : 0))
+            break;
         for (size_t i = 0; i < pieces.size(); ++i) con.PrintAt(row++, 1, (i == 0 ? "- " : "  ") + pieces[i]);
         ++shown;
     }

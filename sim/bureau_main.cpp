@@ -21,6 +21,8 @@
 
 #include "platform/clock.hpp"
 #include "platform/serial_device.hpp"
+#include "platform/settings.hpp"
+#include "platform/version.hpp"
 #include "sim/simulator.hpp"
 
 namespace {
@@ -150,12 +152,11 @@ int ServePty(krx::sim::Simulator& sim, const std::string& link) {
 }
 
 // Serves on a serial device, for a null-modem cable to the machine that runs the access program.
-int ServeDevice(krx::sim::Simulator& sim, const std::string& path, long baud) {
+int ServeDevice(krx::sim::Simulator& sim, const std::string& path, long baud, const std::string& lock_dir) {
     krx::RealClock clock;
     krx::PortSettings settings;
     settings.baud = baud;
-    const char* lock_dir = std::getenv("KRX_LOCKDIR");
-    krx::OpenResult opened = krx::OpenSerialDevice(path, settings, lock_dir ? lock_dir : "/var/lock", clock);
+    krx::OpenResult opened = krx::OpenSerialDevice(path, settings, lock_dir, clock);
     if (!opened.port) {
         std::fprintf(stderr, "krx-bureau: cannot open %s: %s (%s)\n", path.c_str(),
                      krx::SerialStatusText(opened.status), opened.detail.c_str());
@@ -188,13 +189,13 @@ int main(int argc, char** argv) {
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--help" || a == "-h") return Usage(nullptr);
         if (a == "--version") {
-            std::printf("krx-bureau (KRX direct access terminal) 1.11\n");
+            std::printf("krx-bureau (KRX direct access terminal) %s\n", krx::kVersion);
             return 0;
         }
         if (a == "--device")
             device = value();
         else if (a == "--baud")
-            baud = std::atol(value().c_str());
+            baud = std::strtol(value().c_str(), nullptr, 10);  // out of range: LONG_MAX, not standard
         else if (a == "--link")
             link = value();
         else
@@ -204,6 +205,9 @@ int main(int argc, char** argv) {
     std::string bad = krx::sim::ParseOptions(options, config);
     if (!bad.empty()) return Usage(bad.c_str());
     if (!krx::StandardBaudRate(baud)) return Usage("--baud needs a standard speed (300 ... 115200)");
+    // The lock folder as the programs take it: krx.conf of the working directory, KRX_LOCKDIR over it.
+    krx::Settings office = krx::Settings::ForOffice();
+    for (const auto& problem : office.problems()) std::fprintf(stderr, "krx-bureau: %s\n", problem.c_str());
 
     // The log goes to standard error unless --log names a file.
     FILE* log = stderr;
@@ -226,7 +230,7 @@ int main(int argc, char** argv) {
         std::fprintf(log, "%s\n", krx::sim::RenderChunk(c).c_str());
         std::fflush(log);
     };
-    int rc = device.empty() ? ServePty(sim, link) : ServeDevice(sim, device, baud);
+    int rc = device.empty() ? ServePty(sim, link) : ServeDevice(sim, device, baud, office.lockdir);
     if (log != stderr) std::fclose(log);
     return rc;
 }
