@@ -37,8 +37,9 @@ std::string KeyTestName(const std::string& key) {
     }
     std::string name = "Key";
     for (char c : key)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? "_" + std::string(1, c)
-                                                            : "_" + std::to_string(static_cast<unsigned char>(c));
+        name += std::isalnum(static_cast<unsigned char>(c))
+                    ? "_" + std::string(1, c)
+                    : "_" + std::to_string(static_cast<unsigned char>(c));
     return name;
 }
 
