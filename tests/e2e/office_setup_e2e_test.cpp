@@ -13,13 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool StatusLineHas(const PtyProgram& p, const std::string& text) { return p.Row(25).find(text) != std::string::npos; }
+bool StatusLineHas(const PtyProgram& p, const std::string& text) {
+    return p.Row(25).find(text) != std::string::npos;
+}
 
 // cp -r demo ~/office && cd ~/office && krx0 CREDIT: the screens and the help come with the program,
 // nothing in the folder leads back to where it was copied from.
 TEST(OfficeSetup, ACopiedDemoFolderShowsTheIntroTheMenuAndTheHelp) {
     WorkDir home;
-    fs::copy(SourceDir() + "/demo", home.Path("office"), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::copy(SourceDir() + "/demo", home.Path("office"),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     for (const auto& entry : fs::recursive_directory_iterator(home.Path("office")))
         EXPECT_FALSE(entry.is_symlink()) << entry.path() << " is a link, which a copy may break";
 
@@ -45,7 +48,8 @@ TEST(OfficeSetup, ACopiedDemoFolderShowsTheIntroTheMenuAndTheHelp) {
 // menu still works from the keys.
 TEST(OfficeSetup, MissingStoredScreensAreNamedOnTheScreenAndTheMenuWorks) {
     WorkDir office;
-    office.WriteLines("DEFAULT.DAT", {"1234567", "555-0100", "P", "1", "1", "Y", "1200", "30", "T", "3", "1", ""});
+    office.WriteLines("DEFAULT.DAT",
+                      {"1234567", "555-0100", "P", "1", "1", "Y", "1200", "30", "T", "3", "1", ""});
     PtyProgram p(Launch(KrxProgram(0))
                      .Args({"CREDIT"})
                      .In(office.path())
@@ -79,7 +83,8 @@ TEST(OfficeSetup, SettingsItCannotUseAreReportedAndTheSystemStarts) {
     PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(office.path()).Env("KRX_SIM", "--busy 1e12"));
     ASSERT_TRUE(p.WaitForTextAnywhere("Problems found at start-up")) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("\"COMM1\" is not a setting (did you mean COM1?)")) << p.Dump();
-    EXPECT_TRUE(p.WaitForTextAnywhere("The SIM setting: --busy needs a whole number from 0 to 1000")) << p.Dump();
+    EXPECT_TRUE(p.WaitForTextAnywhere("The SIM setting: --busy needs a whole number from 0 to 1000"))
+        << p.Dump();
     p.Type("k");
     ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
     p.Type(" ");

@@ -45,8 +45,9 @@ TEST(StartupReport, NothingToReportShowsNothing) {
 TEST(StartupReport, LongAndManyProblemsWrapAndTheRestIsCounted) {
     Headless h;
     std::vector<std::string> problems;
-    problems.push_back("A problem that is long enough to need a second row on the screen, because it names a "
-                       "folder /srv/krx/requests/of/the/office");
+    problems.push_back(
+        "A problem that is long enough to need a second row on the screen, because it names a "
+        "folder /srv/krx/requests/of/the/office");
     for (int i = 1; i <= 30; ++i) problems.push_back("problem " + std::to_string(i));
     h.record_frames = true;
     h.keys.Type("k");

@@ -24,8 +24,10 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
         {"ESCDELAY = 100", "ESCDELAY", "100", ""},
         {"COMM1 = /dev/ttyUSB0", "COM1", "/dev/ttyS0",
          "krx.conf line 1: \"COMM1\" is not a setting (did you mean COM1?); the line is ignored"},
-        {"PRINTER = lp", "LPT1", "LPT1.TXT", "krx.conf line 1: \"PRINTER\" is not a setting; the line is ignored"},
-        {"COM1 /dev/ttyUSB0", "COM1", "/dev/ttyS0", "krx.conf line 1: not a \"KEY = value\" line; it is ignored"},
+        {"PRINTER = lp", "LPT1", "LPT1.TXT",
+         "krx.conf line 1: \"PRINTER\" is not a setting; the line is ignored"},
+        {"COM1 /dev/ttyUSB0", "COM1", "/dev/ttyS0",
+         "krx.conf line 1: not a \"KEY = value\" line; it is ignored"},
         {"ESCDELAY = 1e12", "ESCDELAY", "25",
          "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 10000, not \"1e12\"; it "
          "stays 25"},
@@ -63,9 +65,10 @@ TEST(Settings, EnvironmentVariablesThatNameNoSettingAreReported) {
     EXPECT_EQ(s.problems()[0],
               "The environment variable KRX_COMM1 names no setting (did you mean KRX_COM1?); it is ignored");
     EXPECT_EQ(s.problems()[1], "The environment variable KRX_PRINTER names no setting; it is ignored");
-    EXPECT_EQ(s.problems()[2],
-              "The environment variable KRX_ESCDELAY: ESCDELAY must be a whole number of milliseconds from 0 to "
-              "10000, not \"soon\"; it stays 25");
+    EXPECT_EQ(
+        s.problems()[2],
+        "The environment variable KRX_ESCDELAY: ESCDELAY must be a whole number of milliseconds from 0 to "
+        "10000, not \"soon\"; it stays 25");
     EXPECT_EQ(s.com[1], "/dev/ttyS0");
 }
 
