@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/programs.hpp"
+#include "platform/data_dir.hpp"
 #include "platform/version.hpp"
 
 namespace krx {
@@ -32,6 +33,7 @@ void PrintHelp(const char* name, ProgramId id) {
         "serial ports (COM1, COM2: a device or \"sim\"), the printers (LPT1 ... LPT9: a device, a file or\n"
         "|command) and the drive folders (A ... E); KRX_<KEY> environment variables override it.\n"
         "Needs a terminal of at least 80 columns by 25 rows. See krx(1).\n");
+    std::printf("The installed screens and help text: %s\n", InstalledDataDir().c_str());
 }
 
 }  // namespace

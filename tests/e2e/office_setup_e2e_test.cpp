@@ -55,17 +55,19 @@ TEST(OfficeSetup, MissingStoredScreensAreNamedOnTheScreenAndTheMenuWorks) {
                      .In(office.path())
                      .Env("KRX_SCREENS", office.Path("screens"))
                      .Env("KRX_SHARE", office.Path("installed")));
-    ASSERT_TRUE(p.WaitForText(2, 1, "The stored screen INTRO.SCR cannot be found; looked in:")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    const std::string intro_missing = "The stored screen INTRO.SCR cannot be found; looked in:";
+    EXPECT_EQ(p.Text(2, 1, static_cast<int>(intro_missing.size())), intro_missing);
     EXPECT_EQ(p.Text(3, 3, static_cast<int>(office.Path("screens").size())), office.Path("screens"));
-    EXPECT_EQ(p.Text(5, 42, 4), "1.11");
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(2, 1, "The stored screen MAINMEN.SCR cannot be found; looked in:")) << p.Dump();
-    EXPECT_EQ(p.Text(1, 72, 8), "SCREEN 0");
+    EXPECT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
     p.F(1);
-    ASSERT_TRUE(p.WaitForText(6, 3, office.Path("HELP.DAT"))) << p.Dump();
+    ASSERT_TRUE(p.WaitFor([&] { return StatusLineHas(p, "The help text HELP.DAT cannot be found"); }))
+        << p.Dump();
+    EXPECT_EQ(p.Text(6, 3, static_cast<int>(office.Path("HELP.DAT").size())), office.Path("HELP.DAT"));
     EXPECT_EQ(p.Text(7, 3, static_cast<int>(office.Path("installed/HELP.DAT").size())),
               office.Path("installed/HELP.DAT"));
-    EXPECT_TRUE(StatusLineHas(p, "The help text HELP.DAT cannot be found"));
     p.Type("k");
     ASSERT_TRUE(p.WaitForText(2, 1, "The stored screen MAINMEN.SCR")) << p.Dump();
     p.F(9);
