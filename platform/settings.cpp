@@ -127,8 +127,10 @@ bool IsRelativePath(const std::string& value, Kind kind) {
         case Kind::Printer:
             return value[0] != '|';
         case Kind::Device:
-            // "sim" and the like name built-in ports; only a value with a folder in it is a path.
-            return value.find('/') != std::string::npos && Upper(value.substr(0, 4)) != "TCP:";
+            // "sim" and the like name built-in ports, "tcp:" and "tls:" network addresses; only a value
+            // with a folder in it is a path.
+            return value.find('/') != std::string::npos && Upper(value.substr(0, 4)) != "TCP:" &&
+                   Upper(value.substr(0, 4)) != "TLS:";
         case Kind::Text:
         case Kind::Milliseconds:
             break;
