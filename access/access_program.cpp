@@ -68,7 +68,7 @@ int AccessProgram::StartUp() {
         // Started directly, not from the menu: ask what the menu would have set.
         std::string debug = InputLine("DEBUG (Y/N):");
         G.DEBUG = std::string("Yy").find(debug) != std::string::npos ? kYes : 0;
-        LoadDefaults(G, sys.files);  // a missing or short file leaves DEFAULTSLOADED clear
+        ReadDefaultsAtStart(sys, G);  // a missing or short file leaves DEFAULTSLOADED clear
         G.CLIENTFILE = "CLIENT.DAT";
         G.DECODEFILE = "DECODE.DAT";
         G.SOCSECFILE = "SOCSEC.DAT";

@@ -1,7 +1,8 @@
 #include "access/call_trace.hpp"
 
 #include <algorithm>
-#include <cmath>
+
+#include "commons/text.hpp"
 
 namespace krx {
 
@@ -27,9 +28,7 @@ void CallTrace::ShowProgress(const std::string& text) {
     int progress_row = static_cast<int>(m_state.PROGRESSROW);
     con.Normal();
     con.PrintAt(progress_row, 1, std::string(80, ' '));
-    // A half column is rounded up, as for the messages on the status line.
-    int start = static_cast<int>(std::lround((81.0 - static_cast<double>(text.size())) / 2.0));
-    con.PrintAt(progress_row, std::max(1, start), text);
+    con.PrintAt(progress_row, CentredColumn(text.size()), text);
     con.Locate(row, col);
 }
 

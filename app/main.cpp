@@ -21,17 +21,18 @@ int main(int argc, char** argv) {
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
 
-    Settings settings;
-    settings.LoadFile("krx.conf");
-    settings.LoadEnvironment();
+    Settings settings = Settings::ForOffice();
 
     // COMn = sim puts the built-in modem and bureau on that port; the SIM setting holds its options.
     sim::Config sim_config;
-    std::string sim_error = sim::ParseOptionText(settings.Get("SIM"), sim_config);
+    std::string sim_error = sim::ParseOptionText(settings.sim, sim_config);
     if (!sim_error.empty()) {
-        std::fprintf(stderr, "%s: the SIM setting: %s\n", argv[0], sim_error.c_str());
-        return 1;
+        settings.AddProblem("The SIM setting: " + sim_error + "; the simulator runs without its options");
+        sim_config = sim::Config{};
     }
+    // Also on the screen, in the start-up report; here for whoever reads the terminal afterwards.
+    for (const auto& problem : settings.problems())
+        std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
 
     std::string why;
     auto terminal = Terminal::Open(&why);
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
         return 1;
     }
-    ScreenFacility facility({settings.Get("SCREENS"), "screens", settings.Get("SHARE") + "/screens"});
+    ScreenFacility facility(ScreenFolders(settings));
     Console con(*terminal, facility);
     RealClock clock;
     clock.before_wait = [&] { con.Present(); };

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/programs.hpp"
+#include "platform/data_dir.hpp"
+#include "platform/version.hpp"
 
 namespace krx {
 namespace {
@@ -31,6 +33,7 @@ void PrintHelp(const char* name, ProgramId id) {
         "serial ports (COM1, COM2: a device or \"sim\"), the printers (LPT1 ... LPT9: a device, a file or\n"
         "|command) and the drive folders (A ... E); KRX_<KEY> environment variables override it.\n"
         "Needs a terminal of at least 80 columns by 25 rows. See krx(1).\n");
+    std::printf("The installed screens and help text: %s\n", InstalledDataDir().c_str());
 }
 
 }  // namespace
@@ -40,7 +43,7 @@ bool AnswerStandardOption(int argc, char** argv) {
     const char* base = std::strrchr(argv[0], '/');
     base = base ? base + 1 : argv[0];
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s (KRX direct access terminal) 1.11\n", base);
+        std::printf("%s (KRX direct access terminal) %s\n", base, kVersion);
         return true;
     }
     if (std::strcmp(argv[1], "--help") == 0) {

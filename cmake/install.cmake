@@ -1,4 +1,6 @@
-# What `cmake --install` puts where, and the Debian package made from it by CPack.
+# What `cmake --install` puts where, and the Debian package made from it by CPack. The programs find
+# their screens and help text from where the executable is (share/krx beside bin/), so any prefix
+# works; the man pages are written at install time, naming the paths of the prefix installed to.
 include(GNUInstallDirs)
 
 install(TARGETS krx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -18,17 +20,15 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCD
 
 # Man pages, compressed as Debian wants them; krx0 ... krx5 lead to the system's page.
 find_program(GZIP gzip REQUIRED)
-set(krx_man_dir ${CMAKE_BINARY_DIR}/man)
-set(krx_man_pages)
-foreach(page krx krx-bureau)
-    add_custom_command(OUTPUT ${krx_man_dir}/${page}.1.gz
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${krx_man_dir}
-        COMMAND ${GZIP} -9 -n -c ${CMAKE_SOURCE_DIR}/docs/${page}.1 > ${krx_man_dir}/${page}.1.gz
-        DEPENDS ${CMAKE_SOURCE_DIR}/docs/${page}.1)
-    list(APPEND krx_man_pages ${krx_man_dir}/${page}.1.gz)
-endforeach()
-add_custom_target(man_pages ALL DEPENDS ${krx_man_pages})
-install(FILES ${krx_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(CODE "
+    set(KRX_VERSION \"${PROJECT_VERSION}\")
+    set(KRX_MAN_SOURCES \"${CMAKE_SOURCE_DIR}/docs/krx.1.in;${CMAKE_SOURCE_DIR}/docs/krx-bureau.1.in\")
+    set(KRX_MAN_WORK \"${CMAKE_BINARY_DIR}/man\")
+    set(KRX_DATADIR_NAME \"${CMAKE_INSTALL_DATADIR}/krx\")
+    set(KRX_DOCDIR_NAME \"${CMAKE_INSTALL_DOCDIR}\")
+    set(KRX_MANDIR_NAME \"${CMAKE_INSTALL_MANDIR}/man1\")
+    set(GZIP \"${GZIP}\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/man_pages.cmake\")")
 foreach(n RANGE 0 5)
     install(CODE "execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink krx.1.gz
         \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/krx${n}.1.gz)")
@@ -45,4 +45,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed into a staging folder with DESTDIR, so the install rules see the package's own prefix
+# (/usr) and the man pages name its paths.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_installed_size.cmake)
 include(CPack)

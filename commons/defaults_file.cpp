@@ -1,8 +1,65 @@
 #include "commons/defaults_file.hpp"
 
+#include <algorithm>
+
+#include "commons/startup_report.hpp"
 #include "commons/text.hpp"
 
 namespace krx {
+namespace {
+constexpr size_t kLines = 12;
+constexpr size_t kDriveLine = 12;
+
+// Why a value cannot be used, or "".
+std::string Refusal(size_t line, const std::string& value) {
+    auto control = std::find_if(value.begin(), value.end(), [](char c) {
+        auto code = static_cast<unsigned char>(c);
+        return code < 32 || code > 126;
+    });
+    if (control != value.end()) {
+        auto code = static_cast<unsigned char>(*control);
+        return std::string(code < 32 || code == 127 ? "holds a control character"
+                                                    : "holds a character that is not plain text") +
+               " (code " + std::to_string(code) + ")";
+    }
+    if (line == kDriveLine && !(value.empty() || (value.size() == 1 && value[0] >= 'A' && value[0] <= 'E')))
+        return value.size() <= 20 ? "must be empty or one letter from A to E, not \"" + value + "\""
+                                  : "must be empty or one letter from A to E";
+    size_t width = kDefaultsLines[line].width;
+    if (value.size() > width)
+        return "is " + std::to_string(value.size()) + " characters long; its field holds " +
+               std::to_string(width);
+    return "";
+}
+
+}  // namespace
+
+const std::array<DefaultsLine, 13> kDefaultsLines = {{
+    {"", 0},
+    {"member number", 10},
+    {"phone number", 25},
+    {"access type", 1},
+    {"communications port", 1},
+    {"printer port", 1},
+    {"auto-dial", 1},
+    {"baud rate", 4},
+    {"time-out", 2},
+    {"dial type", 1},
+    {"log-on attempts", 1},
+    {"message pause", 1},
+    {"data drive", 1},
+}};
+
+void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string& file,
+                         std::vector<std::string>& problems) {
+    for (size_t line = 1; line <= std::min(count, kLines); ++line) {
+        std::string why = Refusal(line, Trimmed(values[line]));
+        if (why.empty()) continue;
+        problems.push_back(file + " line " + std::to_string(line) + " (" + kDefaultsLines[line].meaning +
+                           ") " + why + "; it is taken as empty");
+        values[line].clear();
+    }
+}
 
 void CopyDefaultsToNamed(SharedState& G) {
     G.MEMBER = G.DEFAULT[1];
@@ -19,18 +76,28 @@ void CopyDefaultsToNamed(SharedState& G) {
     G.DRIVE = G.DEFAULT[12];
 }
 
-bool LoadDefaults(SharedState& G, FileStore& files) {
+bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems) {
     auto lines = files.ReadLines("DEFAULT.DAT");
     if (!lines) return false;
-    size_t n = std::min<size_t>(lines->size(), 12);
+    size_t n = std::min(lines->size(), kLines);
     for (size_t i = 1; i <= n; ++i) {
         G.DEFAULT[i] = (*lines)[i - 1];
         Trim(G.DEFAULT[i]);
     }
-    if (lines->size() < 12) return false;
+    std::vector<std::string> refused;
+    CheckStoredDefaults(G.DEFAULT, n, "DEFAULT.DAT", refused);
+    if (problems) problems->insert(problems->end(), refused.begin(), refused.end());
+    if (lines->size() < kLines) return false;
     CopyDefaultsToNamed(G);
     G.DEFAULTSLOADED = kYes;
     return true;
+}
+
+bool ReadDefaultsAtStart(Platform& sys, SharedState& G) {
+    std::vector<std::string> problems;
+    bool loaded = LoadDefaults(G, sys.files, &problems);
+    ShowStartupReport(sys, problems);
+    return loaded;
 }
 
 }  // namespace krx

@@ -1,14 +1,41 @@
-// DEFAULT.DAT: twelve lines of configuration, one value each.
+// DEFAULT.DAT: twelve lines of configuration, one value each. A value is used only as the defaults
+// editor would accept it from its form: printable characters (codes 32 to 126), no longer than its
+// field, and for line 12 one drive letter A to E or nothing. Anything else is taken as empty, as an
+// unreadable value is, and named in the start-up report.
 #pragma once
+#include <array>
+#include <string>
+#include <vector>
+
 #include "commons/shared_state.hpp"
 #include "platform/files.hpp"
+#include "platform/platform.hpp"
 
 namespace krx {
 
-// Reads DEFAULT.DAT as the main menu does at start-up: every line stripped of blanks, the named
-// values copied and DEFAULTSLOADED set. False (named values untouched) when the file cannot be
-// opened or holds fewer than twelve lines; entries read before it ended keep their values.
-bool LoadDefaults(SharedState& G, FileStore& files);
+using DefaultsValues = std::array<std::string, 13>;
+
+// What line k holds (entry 0 unused): its meaning in messages and its width on the defaults screen.
+struct DefaultsLine {
+    const char* meaning;
+    size_t width;
+};
+extern const std::array<DefaultsLine, 13> kDefaultsLines;
+
+// Checks lines 1..count of the values (each as it reads with blanks trimmed) against the rules above.
+// A value outside them is made empty and a sentence naming the file, the line and the reason is
+// added to problems.
+void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string& file,
+                         std::vector<std::string>& problems);
+
+// Reads DEFAULT.DAT as the main menu does at start-up: every line stripped of blanks and checked,
+// the named values copied and DEFAULTSLOADED set. False (named values untouched) when the file cannot
+// be opened or holds fewer than twelve lines; entries read before it ended keep their values. What
+// the check refused goes to problems when given.
+bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems = nullptr);
+
+// LoadDefaults, with the start-up report of what it refused shown on the screen.
+bool ReadDefaultsAtStart(Platform& sys, SharedState& G);
 
 // Copies G.DEFAULT entries 1..12 to the named values (line 11 goes to G.PAUSE).
 void CopyDefaultsToNamed(SharedState& G);

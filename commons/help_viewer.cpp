@@ -1,7 +1,9 @@
 // The help viewer: HELP.DAT shown page by page, 21 lines (rows 4-24) a page. A line starting with
-// "^" breaks the page; "|" switches to reverse, "\" back to normal; "'" right after either shows
-// that character (and the "'") as text.
+// "^" breaks the page; the colour markers are those of platform/markup.hpp. HELP.DAT of the working
+// directory is shown, else the installed one.
 #include "commons/program.hpp"
+#include "platform/data_dir.hpp"
+#include "platform/markup.hpp"
 
 namespace krx {
 namespace {
@@ -11,10 +13,14 @@ const std::string kBlankLine(80, ' ');
 void Program::ShowHelp() {
     con.Cls();
     ShowFrame("HELP SCREEN", 10);
+    const std::string installed = sys.settings.share + "/HELP.DAT";
     auto lines = sys.files.ReadLines("HELP.DAT");
-    if (!lines) lines = sys.files.ReadLines(sys.settings.Get("SHARE") + "/HELP.DAT");  // the installed text
+    if (!lines) lines = sys.files.ReadLines(installed);
     if (!lines) {
         con.Normal();
+        con.PrintAt(4, 1, "Looked for HELP.DAT in the working directory and with the installed files:");
+        con.PrintAt(6, 3, AbsolutePath(sys.files.Resolve("HELP.DAT")));
+        con.PrintAt(7, 3, AbsolutePath(sys.files.Resolve(installed)));
         con.PrintAt(25, 1, kBlankLine);
         con.PrintAt(25, 20, "The help text HELP.DAT cannot be found");
         WaitKey();
@@ -22,7 +28,9 @@ void Program::ShowHelp() {
     }
     int next_row = 4;
     bool going_on = true;
+    bool reverse = false;
     auto page_prompt = [&] {
+        reverse = false;
         con.Normal();
         con.PrintAt(25, 1, kBlankLine);
         con.PrintAt(25, 20, "Press ESC to stop; any other key for more");
@@ -44,22 +52,18 @@ void Program::ShowHelp() {
             if (!going_on) break;
         }
         con.Locate(next_row, 1);
-        std::string run;
-        for (size_t k = 0; k < line.size(); ++k) {
-            char c = line[k];
-            bool quoted = k + 1 < line.size() && line[k + 1] == '\'';
-            if ((c == '|' || c == '\\') && !quoted) {
-                con.Print(run);
-                run.clear();
-                if (c == '|')
-                    con.Reverse();
-                else
-                    con.Normal();
-                continue;
-            }
-            run += c;
+        for (const MarkupRun& run : MarkupRuns(line, reverse)) {
+            if (run.reverse)
+                con.Reverse();
+            else
+                con.Normal();
+            con.Print(run.text);
         }
-        con.PrintLine(run);
+        if (reverse)
+            con.Reverse();
+        else
+            con.Normal();
+        con.PrintLine();
         ++next_row;
     }
     if (going_on) {

@@ -1,5 +1,6 @@
 #include "commons/launcher.hpp"
 
+#include "commons/startup_report.hpp"
 #include "platform/screen_facility.hpp"
 
 namespace krx {
@@ -26,6 +27,7 @@ const char* ProgramName(ProgramId id) {
 
 void RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string& command_line,
                const ProgramFactory& make) {
+    ShowStartupReport(sys, sys.settings.problems());
     ProgramId next = first;
     bool first_run = true;
     while (next != ProgramId::End) {
@@ -44,15 +46,6 @@ void RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string
     sys.con.Cls();
     sys.con.ShowCursor(true);
     sys.con.Present();
-}
-
-void NotAvailableProgram::Run() {
-    ShowFrame(m_name, 0);
-    con.PrintAt(12, 20, "This part of the system is not available yet.");
-    con.PrintAt(14, 20, "Press any key to return to the main menu.");
-    WaitKey();
-    OneMoment();
-    SwitchTo(ProgramId::KRX0);
 }
 
 }  // namespace krx

@@ -1,5 +1,5 @@
 // Runs the system: one program at a time, each a fresh object, the shared state handed from one
-// to the next, until a program ends the system.
+// to the next, until a program ends the system. What the settings could not use is reported first.
 #pragma once
 #include <functional>
 #include <memory>
@@ -14,17 +14,6 @@ using ProgramFactory = std::function<std::unique_ptr<Program>(ProgramId, Platfor
 // Runs from the first program until the system ends. The command line goes to the first program.
 void RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string& command_line,
                const ProgramFactory& make);
-
-// Stands in for a program that is not part of this build: says so and returns to the main menu.
-class NotAvailableProgram final : public Program {
-  public:
-    NotAvailableProgram(Platform& platform, SharedState& g, std::string name)
-        : Program(platform, g), m_name(std::move(name)) {}
-    void Run() override;
-
-  private:
-    std::string m_name;
-};
 
 const char* ProgramName(ProgramId id);
 

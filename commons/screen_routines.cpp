@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "commons/program.hpp"
 
 namespace krx {
@@ -42,9 +40,7 @@ void Program::ShowMessage(const std::string& text) {
     int row = con.Row(), col = con.Col();
     con.Normal();
     con.PrintAt(25, 1, kBlankLine);
-    // A half column is rounded up: (81 - 21) / 2 = 30 exactly, (81 - 20) / 2 = 30.5 gives 31.
-    int start = static_cast<int>(std::lround((81.0 - static_cast<double>(text.size())) / 2.0));
-    con.PrintAt(25, std::max(1, start), text);
+    con.PrintAt(25, CentredColumn(text.size()), text);
     con.Beep();
     Delay(Val(G.PAUSE));
     con.PrintAt(25, 1, kBlankLine);

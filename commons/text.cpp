@@ -1,5 +1,6 @@
 #include "commons/text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -52,6 +53,10 @@ std::string NumberText(double value) {
         std::snprintf(buf, sizeof buf, "%g", value);
     std::string s = buf;
     return value >= 0 ? " " + s : s;
+}
+
+int CentredColumn(size_t length) {
+    return std::max(1, static_cast<int>(std::lround((81.0 - static_cast<double>(length)) / 2.0)));
 }
 
 std::string Upper(std::string text) {

@@ -16,6 +16,10 @@ double Val(std::string_view text);
 // The number written with one leading blank when it is not negative ("STR$" form: " 13").
 std::string NumberText(double value);
 
+// The column a text of this length starts in when it is centred on an 80-column row: (81 - length)
+// / 2, a half column rounded up, at least column 1 ((81 - 21) / 2 = 30, (81 - 20) / 2 = 30.5 gives 31).
+int CentredColumn(size_t length);
+
 // Upper-cases letters a to z.
 std::string Upper(std::string text);
 

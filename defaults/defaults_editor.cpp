@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commons/defaults_file.hpp"
+#include "commons/startup_report.hpp"
 #include "forms/form_tables.hpp"
 
 namespace krx {
@@ -40,6 +41,9 @@ void DefaultsEditor::LoadStart() {
     auto lines = sys.files.ReadLines(DefaultFile());
     size_t read = lines ? std::min<size_t>(lines->size(), kValues) : 0;
     for (size_t k = 1; k <= read; ++k) G.DEFAULT[k] = (*lines)[k - 1];
+    std::vector<std::string> refused;
+    if (read == kValues) CheckStoredDefaults(G.DEFAULT, read, DefaultFile(), refused);
+    ShowStartupReport(sys, refused);
     for (int k = 1; k <= kValues; ++k) m_form.FieldValues[k] = read == kValues ? G.DEFAULT[k] : std::string();
 }
 

@@ -89,7 +89,7 @@ class PtyProgram {
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
 
-    // --- The screen as the emulator shows it.
+    // The screen as the emulator shows it.
     int rows() const { return m_rows; }
     int cols() const { return m_cols; }
     // UTF-8 text of len cells (an empty cell reads as a blank), a whole row, or one cell's character.
@@ -107,7 +107,7 @@ class PtyProgram {
     // All rows with their numbers, for failure messages.
     std::string Dump() const;
 
-    // --- Waiting. Each returns false when the deadline passes first.
+    // Waiting. Each returns false when the deadline passes first.
     bool WaitFor(const std::function<bool()>& done, double timeout = kWait);
     bool WaitForText(int row, int col, std::string_view utf8, double timeout = kWait);
     bool WaitForTextAnywhere(std::string_view utf8, double timeout = kWait);
@@ -119,7 +119,7 @@ class PtyProgram {
     // Reads whatever output is there, without waiting.
     void Pump();
 
-    // --- Keys, encoded by the emulator as an xterm would send them.
+    // Keys, encoded by the emulator as an xterm would send them.
     // Every code point is one key; '\r' and '\n' press Enter, '\t' Tab, '\b' Backspace, ESC Escape.
     void Type(std::string_view utf8);
     void Key(VTermKey key, VTermModifier mod = VTERM_MOD_NONE);
@@ -128,7 +128,7 @@ class PtyProgram {
     // Bytes straight to the program's terminal input.
     void SendRaw(std::string_view bytes);
 
-    // --- The process.
+    // The process.
     pid_t pid() const { return m_pid; }
     bool Running();
     void Signal(int sig);
@@ -137,7 +137,7 @@ class PtyProgram {
     // Waits for the end, reading output meanwhile; std::nullopt on time-out.
     std::optional<ExitStatus> WaitExit(double timeout = kWait);
 
-    // --- Output counters.
+    // Output counters.
     size_t bytes_received() const { return m_bytes; }
     int bells() const { return m_bells; }
 

@@ -92,8 +92,7 @@ void FormEngine::ErrorSignal(const std::string& message) {
     con.Tone(500, kErrorToneSeconds);
     con.ShowCursor(false);
     con.Color(0, 7);
-    int start = static_cast<int>(std::lround((81.0 - static_cast<double>(message.size())) / 2.0));
-    start = std::max(1, start);
+    int start = CentredColumn(message.size());
     con.PrintAt(25, start, message.substr(0, static_cast<size_t>(81 - start)));
     con.Locate(Def().Row, CursorColumn());
     con.ShowCursor(true);

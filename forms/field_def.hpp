@@ -52,8 +52,6 @@ struct FormDef {
     // Handed to ShowTitle: the screen number, then the tag that has the screen facility paint the
     // form's static screen ("8~X:S=DEFAULTS/").
     std::string screen_tag;
-    // The file of that stored screen, where its labels sit beside the field positions.
-    std::string screen_file;
     // Characters that end the editing pass at once. Holding 127 as well makes moving forward out of
     // the last field end the pass.
     std::string ExitKeys = "\x1b";

@@ -26,7 +26,6 @@ FormVariant Variant(bool escape_hint, bool blank_status_row, bool honour_start_f
 ProgramForm MakeCredit() {
     ProgramForm p;
     p.form.screen_tag = "1~X:S=CLIENT/";
-    p.form.screen_file = "CLIENT.SCR";
     p.form.fields = {
         {16, 6, 25, 'C', U(25), 0, 0, 0, 7, 0},
         {16, 7, 15, 'C', U(15), 0, 0, 0, 7, 0},
@@ -67,7 +66,6 @@ ProgramForm MakeCredit() {
 ProgramForm MakeDecode() {
     ProgramForm p;
     p.form.screen_tag = "2~X:S=SUBSCRIB/";
-    p.form.screen_file = "SUBSCRIB.SCR";
     p.form.fields = {
         {17, 8, 15, 'C', U(15), 0, 0, 0, 7, 0},  {35, 8, 15, 'C', U(15), 0, 0, 0, 7, 0},
         {53, 8, 15, 'C', U(15), 0, 0, 0, 7, 0},  {17, 10, 15, 'C', U(15), 0, 0, 0, 7, 0},
@@ -86,7 +84,6 @@ ProgramForm MakeDecode() {
 ProgramForm MakeSocsec() {
     ProgramForm p;
     p.form.screen_tag = "3~X:S=SOCSEC/";
-    p.form.screen_file = "SOCSEC.SCR";
     p.form.fields = {
         {7, 9, 11, 'C', kSsn, 0, 0, 0, 7, 2},   {21, 9, 11, 'C', kSsn, 0, 0, 0, 7, 2},
         {35, 9, 11, 'C', kSsn, 0, 0, 0, 7, 2},  {49, 9, 11, 'C', kSsn, 0, 0, 0, 7, 2},
@@ -105,7 +102,6 @@ ProgramForm MakeSocsec() {
 ProgramForm MakeDefaults() {
     ProgramForm p;
     p.form.screen_tag = "8~X:S=DEFAULTS/";
-    p.form.screen_file = "DEFAULTS.SCR";
     p.form.fields = {
         {28, 6, 10, 'C', U(10), 0, 0, 0, 7, 0},  {28, 7, 25, 'C', U(25), 0, 0, 0, 7, 0},
         {28, 8, 1, 'C', "U", 0, 0, 0, 7, 0},     {37, 11, 1, 'C', "U", 0, 0, 0, 7, 0},

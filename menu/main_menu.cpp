@@ -2,6 +2,7 @@
 
 #include "commons/defaults_file.hpp"
 #include "platform/screen_facility.hpp"
+#include "platform/version.hpp"
 
 namespace krx {
 
@@ -17,11 +18,11 @@ void MainMenu::FirstStart() {
     con.Locate(1, 1);
     con.PrintTagLine("~X:S=INTRO/");
     con.Normal();
-    con.PrintAt(5, 42, "1.11");
-    m_screen_on_display = kIntro;
+    con.PrintAt(5, 42, kVersion);
+    m_screen_on_display = Shown::Intro;
     WaitKey();
     G.STARTED = kYes;
-    if (!LoadDefaults(G, sys.files)) {
+    if (!ReadDefaultsAtStart(sys, G)) {
         con.Cls();
         con.PrintAt(12, 20, "WARNING: Could not find DEFAULT.DAT");
         con.Beep();
@@ -47,11 +48,11 @@ void MainMenu::FirstStart() {
 void MainMenu::MenuLoop() {
     for (;;) {
         sys.keys.Flush();
-        if (m_screen_on_display != kMenu) ShowTitle("0~X:S=MAINMEN/");
+        if (m_screen_on_display != Shown::Menu) ShowTitle("0~X:S=MAINMEN/");
         con.Locate(21, 47);
         con.ShowCursor(true);
         con.Reverse();
-        m_screen_on_display = kMenu;
+        m_screen_on_display = Shown::Menu;
         std::string k = WaitKey();
         int fkey = 11;
         if (k.size() == 2 && k[0] == '\0') {
@@ -76,7 +77,7 @@ void MainMenu::MenuLoop() {
                 DtecChoice(sel);
         } else if (fkey == 1) {
             ShowHelp();
-            m_screen_on_display = kNone;
+            m_screen_on_display = Shown::None;
         } else if (fkey == 8) {
             if (credit) OneMoment();
             SwitchTo(ProgramId::KRX5);
@@ -126,7 +127,7 @@ void MainMenu::CreditChoice(char selection) {
             return;
         case '`':
             PrintTrace();
-            m_screen_on_display = kNone;
+            m_screen_on_display = Shown::None;
             return;
         default:
             ShowMessage("That is not a valid selection");

@@ -17,8 +17,9 @@ class MainMenu final : public Program {
     void PrintTrace();
     [[noreturn]] void StartAccess(const char* kind);
 
-    enum Shown { kNone = 0, kIntro = 1, kMenu = 2 };
-    int m_screen_on_display = kNone;
+    // None forces the menu to be painted afresh.
+    enum class Shown { None, Intro, Menu };
+    Shown m_screen_on_display = Shown::None;
     std::string m_selection;
 };
 

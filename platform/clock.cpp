@@ -4,6 +4,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,8 @@ double SteadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+constexpr double kLongestPoll = 20.0 * 86400.0;
 
 bool AnyReady(const std::vector<EventSource*>& wake) {
     for (auto* s : wake)
@@ -70,10 +73,11 @@ void RealClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake
         std::vector<pollfd> fds;
         for (auto* s : wake)
             if (s && s->PollFd() >= 0) fds.push_back({s->PollFd(), POLLIN, 0});
-        int ms = std::isinf(left) ? -1 : static_cast<int>(std::ceil(left * 1000.0));
+        // A wait longer than poll can be told in one go (some three weeks in milliseconds) is taken in parts.
+        int ms = std::isinf(left) ? -1 : static_cast<int>(std::ceil(std::min(left, kLongestPoll) * 1000.0));
         if (m_timer >= 0 && !std::isinf(left)) {
             // steady_clock is CLOCK_MONOTONIC, so the deadline converts directly.
-            double at = m_origin + deadline;
+            double at = m_origin + std::min(deadline, Now() + kLongestPoll);
             itimerspec spec{};
             spec.it_value.tv_sec = static_cast<time_t>(at);
             spec.it_value.tv_nsec = static_cast<long>((at - std::floor(at)) * 1e9);

@@ -60,10 +60,29 @@ void Console::PrintLine(std::string_view text) {
 
 void Console::Paint(const std::string& name) {
     auto stored = m_facility.Load(name);
-    if (!stored) return;
+    if (!stored) {
+        ShowMissing(m_facility.MissingReport(name));
+        return;
+    }
     for (size_t r = 0; r < stored->rows.size(); ++r)
         for (size_t c = 0; c < stored->rows[r].size(); ++c)
             m_screen.At(static_cast<int>(r) + 1, static_cast<int>(c) + 1) = stored->rows[r][c];
+}
+
+// Rows 2 to 4: the programs draw over a painted screen on row 1 (the title bar) and from row 5 on
+// (the version at 5,42, the form fields), so what is said here stays readable.
+void Console::ShowMissing(const std::vector<std::string>& report) {
+    constexpr int kFirst = 2, kLast = 4;
+    int row = kFirst;
+    for (const std::string& line : report) {
+        for (size_t at = 0; at < line.size() || at == 0; at += kCols) {
+            if (row > kLast) return;
+            std::string_view piece = std::string_view(line).substr(at, kCols);
+            for (size_t c = 0; c < piece.size(); ++c)
+                m_screen.At(row, static_cast<int>(c) + 1) = Cell{static_cast<uint8_t>(piece[c]), kNormal};
+            ++row;
+        }
+    }
 }
 
 }  // namespace krx

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display.hpp"
 #include "platform/screen.hpp"
@@ -57,6 +58,8 @@ class Console {
     void Put(char c);
     void LineEnd();
     void Paint(const std::string& name);
+    // In place of a stored screen that cannot be found: which file, and where it was looked for.
+    void ShowMissing(const std::vector<std::string>& report);
 
     Display& m_display;
     const ScreenFacility& m_facility;

@@ -22,6 +22,8 @@
 
 #include "platform/clock.hpp"
 #include "platform/serial_device.hpp"
+#include "platform/settings.hpp"
+#include "platform/version.hpp"
 #include "sim/simulator.hpp"
 #include "sim/tls_gateway.hpp"
 
@@ -158,12 +160,11 @@ int ServePty(krx::sim::Simulator& sim, const std::string& link) {
 }
 
 // Serves on a serial device, for a null-modem cable to the machine that runs the access program.
-int ServeDevice(krx::sim::Simulator& sim, const std::string& path, long baud) {
+int ServeDevice(krx::sim::Simulator& sim, const std::string& path, long baud, const std::string& lock_dir) {
     krx::RealClock clock;
     krx::PortSettings settings;
     settings.baud = baud;
-    const char* lock_dir = std::getenv("KRX_LOCKDIR");
-    krx::OpenResult opened = krx::OpenSerialDevice(path, settings, lock_dir ? lock_dir : "/var/lock", clock);
+    krx::OpenResult opened = krx::OpenSerialDevice(path, settings, lock_dir, clock);
     if (!opened.port) {
         std::fprintf(stderr, "krx-bureau: cannot open %s: %s (%s)\n", path.c_str(),
                      krx::SerialStatusText(opened.status), opened.detail.c_str());
@@ -198,13 +199,13 @@ int main(int argc, char** argv) {
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--help" || a == "-h") return Usage(nullptr);
         if (a == "--version") {
-            std::printf("krx-bureau (KRX direct access terminal) 1.11\n");
+            std::printf("krx-bureau (KRX direct access terminal) %s\n", krx::kVersion);
             return 0;
         }
         if (a == "--device")
             device = value();
         else if (a == "--baud")
-            baud = std::atol(value().c_str());
+            baud = std::strtol(value().c_str(), nullptr, 10);  // out of range: LONG_MAX, not standard
         else if (a == "--link")
             link = value();
         else if (a == "--tls-listen") {
@@ -231,6 +232,9 @@ int main(int argc, char** argv) {
     if (gateway && !device.empty()) return Usage("--tls-listen and --device exclude each other");
     if (gateway && (tls.files.cert.empty() || tls.files.key.empty()))
         return Usage("--tls-listen needs --cert and --key");
+    // The lock folder as the programs take it: krx.conf of the working directory, KRX_LOCKDIR over it.
+    krx::Settings office = krx::Settings::ForOffice();
+    for (const auto& problem : office.problems()) std::fprintf(stderr, "krx-bureau: %s\n", problem.c_str());
 
     // The log goes to standard error unless --log names a file.
     FILE* log = stderr;
@@ -255,7 +259,7 @@ int main(int argc, char** argv) {
     };
     int rc = gateway          ? krx::sim::ServeTlsGateway(sim, tls, g_stop)
              : device.empty() ? ServePty(sim, link)
-                              : ServeDevice(sim, device, baud);
+                              : ServeDevice(sim, device, baud, office.lockdir);
     if (log != stderr) std::fclose(log);
     return rc;
 }

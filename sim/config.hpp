@@ -11,7 +11,7 @@ namespace krx::sim {
 enum class DialResult { Connect, Busy, NoCarrier, NoAnswer, NoDialtone };
 
 struct Config {
-    // --- the line -----------------------------------------------------------------------------
+    // The line.
     // Seconds per character in each direction; below 0: ten bits per character at the port's speed
     // (8.3 ms at 1200 baud). 0: a burst arrives all at once.
     double char_time = -1;
@@ -21,7 +21,7 @@ struct Config {
     // Fault: every character sent to the program carries the eighth bit (parity seen as data).
     bool parity_bit = false;
 
-    // --- the modem ----------------------------------------------------------------------------
+    // The modem.
     // Fault: switched off: clear-to-send and data-set-ready stay down, every write times out.
     bool dead = false;
     // Fault: set to give neither command echo nor result codes (ATZ keeps it so).
@@ -41,7 +41,7 @@ struct Config {
     // The line is up as soon as the port opens (the operator dialled by hand, or a leased line).
     bool online_at_open = false;
 
-    // --- the bureau ---------------------------------------------------------------------------
+    // The bureau.
     // The log-in the bureau accepts; empty accepts any member number, any non-empty security code.
     std::string member;
     std::string security_code;
@@ -72,7 +72,7 @@ struct Config {
     // Fault: the carrier drops after this many characters of the next reply (-1: never).
     int drop_in_reply = -1;
 
-    // --- the log ------------------------------------------------------------------------------
+    // The log.
     // Test aid: keep the security code of a log-in in the transcript (it is masked otherwise).
     bool record_secrets = false;
     // Where the transcript is appended as it grows, one line per chunk ("" = nowhere).

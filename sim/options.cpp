@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -10,6 +12,26 @@ bool ToNumber(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0';
+}
+
+std::string Shown(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// A number of the option within what the simulator can do; "" or what is wrong. NaN and the
+// infinities fail the range.
+std::string InRange(const std::string& option, const std::string& text, double low, double high, bool whole,
+                    double& out) {
+    double v = 0;
+    bool ok = ToNumber(text, v) && v >= low && v <= high && (!whole || v == std::floor(v));
+    if (ok) {
+        out = v;
+        return "";
+    }
+    return option + " needs " + (whole ? "a whole number" : "seconds") + " from " + Shown(low) + " to " +
+           Shown(high) + ", not \"" + text + "\"";
 }
 
 bool ToDialResult(const std::string& word, DialResult& out) {
@@ -27,6 +49,13 @@ bool ToDialResult(const std::string& word, DialResult& out) {
         return false;
     return true;
 }
+
+// What the simulator is built for: counts of attempts and wake-ups, replies of some megabytes,
+// waits of an hour.
+constexpr double kMaxCount = 1000;
+constexpr double kMaxChars = 10'000'000;
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxCharTime = 10;
 
 struct Option {
     const char* name;
@@ -91,7 +120,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Config& c) {
             if (i + 1 >= args.size()) return name + " needs " + opt->arg;
             arg = args[++i];
         }
-        auto number = [&]() -> bool { return ToNumber(arg, num); };
+        auto count = [&](double low, double high) { return InRange(name, arg, low, high, true, num); };
+        auto seconds = [&](double low, double high) { return InRange(name, arg, low, high, false, num); };
+        std::string wrong;
         if (name == "--member")
             c.member = arg;
         else if (name == "--code")
@@ -106,42 +137,37 @@ std::string ParseOptions(const std::vector<std::string>& args, Config& c) {
                 c.dial_results.push_back(r);
             }
         } else if (name == "--busy") {
-            if (!number() || num < 0) return "--busy needs a count";
-            c.dial_results.assign(static_cast<size_t>(num), DialResult::Busy);
+            if ((wrong = count(0, kMaxCount)).empty())
+                c.dial_results.assign(static_cast<size_t>(num), DialResult::Busy);
         } else if (name == "--connect-delay") {
-            if (!number() || num < 0) return "--connect-delay needs seconds";
-            c.connect_delay = num;
+            if ((wrong = seconds(0, kMaxSeconds)).empty()) c.connect_delay = num;
         } else if (name == "--char-time") {
-            if (!number()) return "--char-time needs seconds";
-            c.char_time = num;
+            if ((wrong = seconds(-1, kMaxCharTime)).empty()) c.char_time = num;
         } else if (name == "--silent")
             c.silent = true;
         else if (name == "--dead")
             c.dead = true;
         else if (name == "--ignore-wakeups") {
-            if (!number()) return "--ignore-wakeups needs a count";
-            c.ignore_wakeups = static_cast<int>(num);
+            if ((wrong = count(-1, kMaxCount)).empty()) c.ignore_wakeups = static_cast<int>(num);
         } else if (name == "--no-signon")
             c.ignore_wakeups = -1;
         else if (name == "--reject") {
-            if (!number() || num < 0) return "--reject needs a count";
-            c.reject_logins = static_cast<int>(num);
+            if ((wrong = count(0, kMaxCount)).empty()) c.reject_logins = static_cast<int>(num);
         } else if (name == "--burst") {
             size_t colon = arg.find(':');
             double n = 0, pause = 0;
-            if (colon == std::string::npos || !ToNumber(arg.substr(0, colon), n) ||
-                !ToNumber(arg.substr(colon + 1), pause))
-                return "--burst needs N:SECONDS";
+            if (colon == std::string::npos) return "--burst needs N:SECONDS";
+            wrong = InRange("--burst", arg.substr(0, colon), 0, kMaxChars, true, n);
+            if (wrong.empty())
+                wrong = InRange("--burst", arg.substr(colon + 1), 0, kMaxSeconds, false, pause);
             c.burst_chars = static_cast<int>(n);
             c.burst_pause = pause;
         } else if (name == "--parity")
             c.parity_bit = true;
         else if (name == "--drop-in-reply") {
-            if (!number()) return "--drop-in-reply needs a count";
-            c.drop_in_reply = static_cast<int>(num);
+            if ((wrong = count(-1, kMaxChars)).empty()) c.drop_in_reply = static_cast<int>(num);
         } else if (name == "--long-reply") {
-            if (!number() || num < 0) return "--long-reply needs a count";
-            c.reply_min_chars = static_cast<size_t>(num);
+            if ((wrong = count(0, kMaxChars)).empty()) c.reply_min_chars = static_cast<size_t>(num);
         } else if (name == "--form-feeds")
             c.reply_form_feeds = true;
         else if (name == "--controls")
@@ -154,6 +180,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Config& c) {
             c.log_file = arg;
         else if (name == "--record-secrets")
             c.record_secrets = true;
+        if (!wrong.empty()) return wrong;
     }
     return "";
 }

@@ -31,7 +31,7 @@ class Simulator {
 
     Config& config() { return m_config; }
 
-    // --- the program's side of the line ---------------------------------------------------------
+    // The program's side of the line.
     // DTR up: the port was opened at this speed.
     void Open(double now, long baud);
     // DTR down: the modem hangs up; characters not yet read are gone with the port.
@@ -49,7 +49,7 @@ class Simulator {
     // When something next happens: a character arrives or the modem or bureau acts; kForever if never.
     double NextTime() const;
 
-    // --- scripting ----------------------------------------------------------------------------
+    // Scripting.
     // Bytes sent to the program from time at, at the line rate, as if the modem sent them.
     void Inject(double at, std::string bytes);
     // The far end hangs up at time at: the modem reports NO CARRIER.
@@ -64,7 +64,7 @@ class Simulator {
     Bureau& bureau() { return *m_bureau; }
     int openings() const { return m_openings; }
 
-    // --- for the modem and the bureau ---------------------------------------------------------
+    // For the modem and the bureau.
     double char_time() const;
     // Sends text to the program, starting at time at (after whatever is still on its way). A
     // secret text (the modem's echo of a security code) is masked in the transcript.

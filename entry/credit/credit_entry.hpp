@@ -16,7 +16,6 @@ namespace krx {
 class CreditEntry final : public Program, private FormHooks {
   public:
     CreditEntry(Platform& platform, SharedState& g);
-    // The stored screen with the labels of the form, painted by its screen tag.
     // Refusal of F5 and of posting while all 200 slots hold posted requests.
     static constexpr const char* kTableFull =
         "No room for more requests: 200 are posted; send or delete some first";

@@ -7,7 +7,6 @@ namespace krx {
 class DecodeEntry final : public ListEntry {
   public:
     DecodeEntry(Platform& platform, SharedState& g);
-    // The stored screen with the labels of the form, painted by its screen tag.
 };
 
 }  // namespace krx

@@ -9,7 +9,6 @@ namespace krx {
 class SocsecEntry final : public ListEntry {
   public:
     SocsecEntry(Platform& platform, SharedState& g);
-    // The stored screen with the labels of the form, painted by its screen tag.
 };
 
 }  // namespace krx

@@ -1,8 +1,10 @@
-// What a new office sees after installing the package: an empty directory, krx0 CREDIT.
+// What a new office sees after installing the package (or `cmake --install` to any prefix): an
+// empty directory, krx0 CREDIT.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "drive/pty_program.hpp"
@@ -26,11 +28,35 @@ std::string Output(const std::string& command, int& status) {
     return out;
 }
 
+// The installed screens and help text are found from where the program is, and drawn: the intro's
+// frame and name, the menu's choices, the help's first page.
+TEST(InstalledPackage, EmptyOfficeDirectoryDrawsTheInstalledScreensAndHelp) {
+    if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
+    WorkDir office;
+    PtyProgram p(Launch(InstalledBin() + "/krx0").Args({"CREDIT"}).In(office.path()));
+    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    EXPECT_EQ(p.Text(2, 1, 3), "╔══") << p.Dump();
+    EXPECT_TRUE(p.WaitForText(4, 26, "K R X   D I R E C T   A C C E S S")) << p.Dump();
+    p.Type(" ");
+    ASSERT_TRUE(p.WaitForText(12, 20, "WARNING: Could not find DEFAULT.DAT")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(3, 36, "MAIN MENU", 15)) << p.Dump();
+    EXPECT_EQ(p.Text(1, 72, 8), "SCREEN 0");
+    EXPECT_TRUE(p.WaitForText(8, 12, "1  Credit report inquiries")) << p.Dump();
+    p.F(1);
+    ASSERT_TRUE(p.WaitForText(4, 1, "KRX DIRECT ACCESS - OPERATOR'S HELP")) << p.Dump();
+    p.Key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(p.WaitForText(3, 36, "MAIN MENU")) << p.Dump();
+    p.F(9);
+    auto status = p.WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->Success()) << status->Describe();
+}
+
 TEST(InstalledPackage, EmptyOfficeDirectoryWarnsAndTheDefaultsEditorCreatesDefaults) {
     if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
     WorkDir office;
     PtyProgram p(Launch(InstalledBin() + "/krx0").Args({"CREDIT"}).In(office.path()));
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();  // the installed intro screen
+    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(12, 20, "WARNING: Could not find DEFAULT.DAT")) << p.Dump();
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0", 15)) << p.Dump();
@@ -51,6 +77,23 @@ TEST(InstalledPackage, EmptyOfficeDirectoryWarnsAndTheDefaultsEditorCreatesDefau
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->Success()) << status->Describe();
     EXPECT_EQ(p.RestoreProblems(), "");
+}
+
+// Every path of the installed system that the man page names is there.
+TEST(InstalledPackage, TheManPageNamesPathsThatExist) {
+    if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
+    std::string prefix = std::filesystem::path(InstalledBin()).parent_path().string();
+    int status = 0;
+    std::string page = Output("gzip -dc " + prefix + "/share/man/man1/krx.1.gz", status);
+    ASSERT_EQ(status, 0);
+    int named = 0;
+    for (size_t at = page.find(prefix + "/"); at != std::string::npos; at = page.find(prefix + "/", at + 1)) {
+        std::string path = page.substr(at, page.find_first_of(" \n", at) - at);
+        if (path.back() == '.') path.pop_back();
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        ++named;
+    }
+    EXPECT_GE(named, 3) << page;
 }
 
 TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {

@@ -3,19 +3,18 @@
 namespace krx::test {
 namespace {
 
-enum Text : unsigned {
-    kHangUp = 1u << 0,
-    kNoConnection = 1u << 1,
-    kNoModem = 1u << 2,
-    kNoResponse = 1u << 3,
-    kNotAccepted = 1u << 4,
-    kLoginFailed = 1u << 5,
-    kCarrierLost = 1u << 6,
-    kLostUnexpectedly = 1u << 7,
-    kArdtFailed = 1u << 8,
-    kPrinterNotReady = 1u << 9,
-    kKeyPressed = 1u << 10,
-};
+// Bits of the watched texts (kWatchedTexts), one per text.
+constexpr unsigned kHangUp = 1u << 0;
+constexpr unsigned kNoConnection = 1u << 1;
+constexpr unsigned kNoModem = 1u << 2;
+constexpr unsigned kNoResponse = 1u << 3;
+constexpr unsigned kNotAccepted = 1u << 4;
+constexpr unsigned kLoginFailed = 1u << 5;
+constexpr unsigned kCarrierLost = 1u << 6;
+constexpr unsigned kLostUnexpectedly = 1u << 7;
+constexpr unsigned kArdtFailed = 1u << 8;
+constexpr unsigned kPrinterNotReady = 1u << 9;
+constexpr unsigned kKeyPressed = 1u << 10;
 
 // clang-format off
 const char* const kFaultNames[] = {

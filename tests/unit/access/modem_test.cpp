@@ -1,5 +1,6 @@
 // The modem check, dialling and waiting for the carrier, against the simulated modem: the exact
 // commands with their times, the retries and their messages.
+#include "tests/harness/test_names.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 
 namespace krx::test {
@@ -214,7 +215,8 @@ TEST_P(WaitForCarrierKeys, KeyDecides) {
 INSTANTIATE_TEST_SUITE_P(Keys, WaitForCarrierKeys,
                          ::testing::Values(CarrierKey{"x", std::nullopt}, CarrierKey{key::F(2), std::nullopt},
                                            CarrierKey{key::F(10), ProgramId::KRX0},
-                                           CarrierKey{key::F(9), ProgramId::End}));
+                                           CarrierKey{key::F(9), ProgramId::End}),
+                         [](const auto& info) { return KeyTestName(info.param.key); });
 
 }  // namespace
 }  // namespace krx::test

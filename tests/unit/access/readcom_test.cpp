@@ -2,6 +2,7 @@
 // time limits that cost no wall time, carrier loss, the keys during the wait, the debug display.
 #include <chrono>
 
+#include "tests/harness/test_names.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 
 namespace krx::test {
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{key::F(1), std::nullopt, "Only F9 and F10 are valid here", false},
                       KeyCase{key::kUp, std::nullopt, "Only F9 and F10 are valid here", false},
                       KeyCase{key::F(10), ProgramId::KRX0, "", true},
-                      KeyCase{key::F(9), ProgramId::End, "", true}));
+                      KeyCase{key::F(9), ProgramId::End, "", true}),
+    [](const auto& info) { return KeyTestName(info.param.key); });
 
 }  // namespace
 }  // namespace krx::test

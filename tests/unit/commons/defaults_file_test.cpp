@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drive/headless.hpp"
+#include "forms/form_tables.hpp"
 
 namespace krx::test {
 namespace {
@@ -44,6 +45,109 @@ TEST(LoadDefaults, MissingFileAndLfOnlyLines) {
     h.WriteFile("DEFAULT.DAT", lf + "extra line\n");
     ASSERT_TRUE(LoadDefaults(h.G, h.files));
     EXPECT_EQ(h.G.BAUD, "1200");
+}
+
+// A value the defaults editor would not take is taken as empty, as an unreadable one is, and named
+// with its file, line and reason; the other values load as usual.
+TEST(LoadDefaults, ValuesOutsideTheEditorsRulesAreTakenAsEmptyAndReported) {
+    struct Case {
+        size_t line;
+        std::string value;
+        std::string problem;
+    } cases[] = {
+        {12, "../outside",
+         "DEFAULT.DAT line 12 (data drive) must be empty or one letter from A to E, not "
+         "\"../outside\"; it is taken as empty"},
+        {12, "/etc",
+         "DEFAULT.DAT line 12 (data drive) must be empty or one letter from A to E, not \"/etc\"; "
+         "it is taken as empty"},
+        {12, "F",
+         "DEFAULT.DAT line 12 (data drive) must be empty or one letter from A to E, not \"F\"; it is "
+         "taken as empty"},
+        {11, "99999999999",
+         "DEFAULT.DAT line 11 (message pause) is 11 characters long; its field holds 1; it is "
+         "taken as empty"},
+        {1, std::string(1000000, '7'),
+         "DEFAULT.DAT line 1 (member number) is 1000000 characters long; its field holds 10; it is taken as "
+         "empty"},
+        {1,
+         "1234\x13"
+         "567",
+         "DEFAULT.DAT line 1 (member number) holds a control character (code 19); it is "
+         "taken as empty"},
+        {2,
+         "555\x04"
+         "1212",
+         "DEFAULT.DAT line 2 (phone number) holds a control character (code 4); it is "
+         "taken as empty"},
+        {3, "P\x11",
+         "DEFAULT.DAT line 3 (access type) holds a control character (code 17); it is taken as "
+         "empty"},
+        {2, "555\xe9",
+         "DEFAULT.DAT line 2 (phone number) holds a character that is not plain text (code 233); "
+         "it is taken as empty"},
+        {8, "120",
+         "DEFAULT.DAT line 8 (time-out) is 3 characters long; its field holds 2; it is taken as empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        Headless h;
+        std::vector<std::string> lines = kTwelve;
+        lines[c.line - 1] = c.value;
+        h.WriteFile("DEFAULT.DAT", DefaultsFile(lines));
+        std::vector<std::string> problems;
+        ASSERT_TRUE(LoadDefaults(h.G, h.files, &problems));
+        EXPECT_EQ(problems, std::vector<std::string>{c.problem});
+        EXPECT_EQ(h.G.DEFAULT[c.line], "");
+        EXPECT_EQ(h.G.DRIVE, "");
+        EXPECT_EQ(h.G.PHONE, c.line == 2 ? "" : "555-0100");
+        EXPECT_EQ(h.G.PAUSE, c.line == 11 ? "" : "2");
+    }
+}
+
+// Blanks around a value do not count towards its length; values that fill their field load.
+TEST(LoadDefaults, FullFieldsAndBlanksAroundThemLoad) {
+    Headless h;
+    h.WriteFile("DEFAULT.DAT", DefaultsFile({"1234567890", std::string(25, '5'), " P ", "1", "1", "Y", "9600",
+                                             "99", "T", "9", "9   ", " E"}));
+    std::vector<std::string> problems;
+    ASSERT_TRUE(LoadDefaults(h.G, h.files, &problems));
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(h.G.MEMBER, "1234567890");
+    EXPECT_EQ(h.G.PAUSE, "9");
+    EXPECT_EQ(h.G.DRIVE, "E");
+}
+
+// The widths of the check are those of the defaults form.
+TEST(LoadDefaults, WidthsAreThoseOfTheDefaultsForm) {
+    const FormDef& form = DefaultsForm().form;
+    ASSERT_EQ(form.count(), 12);
+    for (int k = 1; k <= 12; ++k)
+        EXPECT_EQ(kDefaultsLines[static_cast<size_t>(k)].width, form.field(k).Length) << k;
+}
+
+// At the first start the main menu shows what it refused, then goes on as with any loaded file: a
+// refused pause gives no wait, a refused drive no drive letter.
+TEST(LoadDefaults, TheMainMenuReportsRefusedValuesOnceAfterTheIntro) {
+    Headless h;
+    std::vector<std::string> lines = kTwelve;
+    lines[10] = "99999999999";
+    lines[11] = "../outside";
+    h.WriteFile("DEFAULT.DAT", DefaultsFile(lines));
+    h.record_frames = true;
+    h.keys.Type(" ").Type("k").Type("x");
+    h.Run(ProgramId::KRX0, "CREDIT");
+    ASSERT_GE(h.prompts.size(), 3u);
+    const Screen& report = h.prompts[1];
+    EXPECT_EQ(Trimmed(report.RowText(4)),
+              "- DEFAULT.DAT line 11 (message pause) is 11 characters long; its field holds 1;");
+    EXPECT_EQ(Trimmed(report.RowText(5)), "it is taken as empty");
+    EXPECT_EQ(Trimmed(report.RowText(6)).substr(0, 30), "- DEFAULT.DAT line 12 (data dr");
+    EXPECT_EQ(h.G.CLIENTFILE, "CLIENT.DAT");
+    EXPECT_TRUE(h.G.DEFAULTSLOADED);
+    // "x" is no choice: its message comes and goes at once with the refused pause.
+    EXPECT_EQ(h.Text(1, 72, 8), "SCREEN 0");
+    EXPECT_EQ(h.clock.Now(), 0.0);
 }
 
 }  // namespace

@@ -86,12 +86,37 @@ TEST(ShowHelp, MarkersSwitchColoursAndApostropheQuotesThem) {
     EXPECT_EQ(s.RowAttrs(8).substr(0, 7), "RRRRRRR");
 }
 
-TEST(ShowHelp, MissingFileReturnsAfterAKey) {
+// Neither the working directory nor the installed files have HELP.DAT: the viewer says where it
+// looked, and returns after a key.
+TEST(ShowHelp, MissingFileSaysWhereItLookedAndReturnsAfterAKey) {
     Headless h;
     std::filesystem::remove(h.Path("HELP.DAT"));
+    h.record_frames = true;
     h.keys.Type("k");
     EXPECT_EQ(h.RunRoutine([](Program& p) { p.ShowHelp(); }), std::nullopt);
     EXPECT_EQ(h.keys.left(), 0u);
+    ASSERT_EQ(h.prompts.size(), 1u);
+    const Screen& s = h.prompts[0];
+    EXPECT_EQ(s.Text(3, 33, 15), "* HELP SCREEN *");
+    EXPECT_EQ(Trimmed(s.RowText(4)),
+              "Looked for HELP.DAT in the working directory and with the installed files:");
+    EXPECT_EQ(Trimmed(s.RowText(6)), h.Path("HELP.DAT"));
+    EXPECT_EQ(Trimmed(s.RowText(7)), h.settings.share + "/HELP.DAT");
+    EXPECT_EQ(Trimmed(s.RowText(25)), "The help text HELP.DAT cannot be found");
+}
+
+// Without HELP.DAT in the working directory the installed one is shown.
+TEST(ShowHelp, TheInstalledTextStandsInForAMissingOne) {
+    Headless h;
+    std::filesystem::remove(h.Path("HELP.DAT"));
+    h.settings.share = h.Path("installed");
+    h.WriteFile("installed/HELP.DAT", "|INSTALLED HELP\\\r\n");
+    h.record_frames = true;
+    h.keys.Type("k");
+    h.RunRoutine([](Program& p) { p.ShowHelp(); });
+    ASSERT_EQ(h.prompts.size(), 1u);
+    EXPECT_EQ(h.prompts[0].Text(4, 1, 14), "INSTALLED HELP");
+    EXPECT_EQ(h.prompts[0].RowAttrs(4).substr(0, 15), "RRRRRRRRRRRRRR.");
 }
 
 TEST(ShowHelp, ShippedHelpTextLinesFitTheScreenWidth) {

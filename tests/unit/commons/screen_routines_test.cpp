@@ -18,6 +18,34 @@ TEST(ShowTitle, ReverseTitleThenScreenNumberInNormal) {
     EXPECT_NE(h.Row(21).find("Enter your selection:"), std::string::npos);
 }
 
+// A stored screen that is not there: the title bar as always, and below it which file was wanted
+// and every folder looked in, where the painted screen would have been; the program goes on.
+TEST(ShowTitle, AMissingStoredScreenIsNamedWithTheFoldersLookedIn) {
+    Headless h;
+    h.facility = ScreenFacility({h.Path("screens"), h.Path("installed/screens")});
+    h.facility.SetMode("DTEC");
+    h.RunRoutine([](Program& p) {
+        p.ShowTitle("0~X:S=MAINMEN/");
+        p.con.PrintAt(21, 47, "1");
+    });
+    EXPECT_EQ(h.Text(1, 72, 8), "SCREEN 0");
+    EXPECT_EQ(Trimmed(h.Row(2)), "The stored screen MAINMEN.SCR cannot be found; looked in:");
+    EXPECT_EQ(Trimmed(h.Row(3)), h.Path("screens"));
+    EXPECT_EQ(Trimmed(h.Row(4)), h.Path("installed/screens"));
+    EXPECT_EQ(h.AttrAt(2, 1), kNormal);
+    EXPECT_EQ(h.Text(21, 47, 1), "1");
+}
+
+// A screen file that is there but cannot be read says so too.
+TEST(ShowTitle, AnUnreadableStoredScreenSaysWhy) {
+    Headless h;
+    h.WriteFile("screens/INTRO.SCR/.keep", "");  // a folder where the file should be
+    h.facility = ScreenFacility({h.Path("screens")});
+    h.RunRoutine([](Program& p) { p.ShowTitle(" ~X:S=INTRO/"); });
+    EXPECT_EQ(Trimmed(h.Row(3)), h.Path("screens"));
+    EXPECT_EQ(Trimmed(h.Row(4)), h.Path("screens/INTRO.SCR") + ": Is a directory");
+}
+
 TEST(ShowFrame, NumberEndsInColumn80AndTitleIsCentred) {
     Headless h;
     h.RunRoutine([](Program& p) { p.ShowFrame("HELP SCREEN", 10); });

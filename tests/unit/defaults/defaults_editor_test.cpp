@@ -56,6 +56,27 @@ TEST(DefaultsEditor, StartsFromTheFileWithItsLinesUnchanged) {
     EXPECT_TRUE(fx.h.screen().cursor.block);
 }
 
+// A value holding a control character (a CTRL-S inside the member number would split the log-in in
+// two) is refused as the file is loaded: named on the start-up report, and its field starts empty.
+TEST(DefaultsEditor, RefusesAValueWithAControlCharacterWhenItLoadsTheFile) {
+    auto file = kDemo;
+    file[0] =
+        "1234\x13"
+        "567";
+    file[1] = " 555-0100 ";
+    EditorFixture fx(file);
+    fx.h.keys.Type("k");
+    fx.Run();
+    ASSERT_GE(fx.h.prompts.size(), 1u);
+    EXPECT_EQ(Trimmed(fx.h.prompts[0].RowText(4)),
+              "- DEFAULT.DAT line 1 (member number) holds a control character (code 19); it is");
+    EXPECT_EQ(Trimmed(fx.h.prompts[0].RowText(6)), "");
+    auto expected = file;
+    expected[0] = "";
+    EXPECT_EQ(fx.Fields(), Padded(expected));
+    EXPECT_EQ(fx.h.Text(1, 72, 8), "SCREEN 8");
+}
+
 TEST(DefaultsEditor, StartsFromTheSharedStateOnceLoaded) {
     EditorFixture fx(kDemo);
     fx.h.G.DEFAULTSLOADED = kYes;

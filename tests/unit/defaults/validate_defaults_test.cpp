@@ -4,6 +4,7 @@
 
 #include "defaults/defaults_editor.hpp"
 #include "drive/headless.hpp"
+#include "tests/harness/test_names.hpp"
 
 namespace krx::test {
 namespace {
@@ -93,7 +94,7 @@ TEST_P(ValidateDefaultsRules, ShowTheirMessagesForThreeSecondsEach) {
     EXPECT_EQ(h.G.PAUSE, values[11]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ValidateDefaultsRules, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Rules, ValidateDefaultsRules, ::testing::ValuesIn(kCases), ByName());
 
 }  // namespace
 }  // namespace krx::test

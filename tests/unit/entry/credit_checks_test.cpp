@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/test_names.hpp"
 #include "tests/unit/entry/entry_fixture.hpp"
 
 namespace krx::test {
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A year of 00 is 2000; only a year without any digit is refused.
         Case{"year 00", With(6, "01/01/00"), 0, ""}, Case{"year left blank", With(6, "01/01/"), 6, kYear},
         Case{"year's last digit blank", With(6, "01/01/6"), 0, ""},
-        Case{"no date at all (age only)", With(7, "42"), 0, ""}));
+        Case{"no date at all (age only)", With(7, "42"), 0, ""}),
+    ByName());
 
 TEST(BirthDate, IsReadFromTheFormPositionsOfTheStoredText) {
     struct {

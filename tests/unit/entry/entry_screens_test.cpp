@@ -14,7 +14,9 @@ namespace {
 // Every field position of each form is blank on its stored screen, and the row has a label.
 TEST(EntryScreens, LabelsLeaveEveryFieldPositionFree) {
     for (const ProgramForm& form : {CreditForm(), DecodeForm(), SocsecForm(), DefaultsForm()}) {
-        const std::string& file = form.form.screen_file;
+        // "1~X:S=CLIENT/" paints CLIENT.SCR.
+        const std::string& tag = form.form.screen_tag;
+        std::string file = tag.substr(tag.find("S=") + 2, tag.size() - tag.find("S=") - 3) + ".SCR";
         std::ifstream in(ScreensDir() + "/" + file, std::ios::binary);
         ASSERT_TRUE(in) << file;
         std::ostringstream text;

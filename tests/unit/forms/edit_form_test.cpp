@@ -2,6 +2,7 @@
 // operator sees afterwards.
 #include <gtest/gtest.h>
 
+#include "tests/harness/test_names.hpp"
 #include "tests/unit/forms/form_fixture.hpp"
 #include "tests/unit/forms/test_form.hpp"
 
@@ -141,7 +142,7 @@ TEST_P(EditFormKeys, LeavesTheFieldAsTheOperatorSeesIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditFormKeys, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, EditFormKeys, ::testing::ValuesIn(kCases), ByName());
 
 }  // namespace
 }  // namespace krx::test

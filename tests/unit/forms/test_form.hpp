@@ -4,19 +4,18 @@
 
 namespace krx::test {
 
-enum TestField {
-    kText = 1,   // C  UUUUU
-    kSsn,        // C  999-99-9999, literals kept
-    kWhole,      // N  99999, 0 to 500
-    kMoney,      // N  999.99, -10 to 999
-    kDate,       // D  99/99/99, bounds of 1985 given the wrong way round
-    kSex,        // M
-    kYes,        // Y
-    kSigned,     // C  X#89
-    kLoose,      // C  UU-UU, literals not kept
-    kBracketed,  // C  (999), literals kept
-    kFieldCount = kBracketed,
-};
+// The field numbers of the test form.
+inline constexpr int kText = 1;        // C  UUUUU
+inline constexpr int kSsn = 2;         // C  999-99-9999, literals kept
+inline constexpr int kWhole = 3;       // N  99999, 0 to 500
+inline constexpr int kMoney = 4;       // N  999.99, -10 to 999
+inline constexpr int kDate = 5;        // D  99/99/99, bounds of 1985 given the wrong way round
+inline constexpr int kSex = 6;         // M
+inline constexpr int kYes = 7;         // Y
+inline constexpr int kSigned = 8;      // C  X#89
+inline constexpr int kLoose = 9;       // C  UU-UU, literals not kept
+inline constexpr int kBracketed = 10;  // C  (999), literals kept
+inline constexpr int kFieldCount = kBracketed;
 
 inline FormDef TestForm() {
     FormDef f;

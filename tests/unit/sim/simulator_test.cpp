@@ -202,5 +202,33 @@ TEST(Options, ReadKrxBureauOptions) {
     EXPECT_EQ(ParseOptionText("--dial busy,later", c), "unknown dial result later");
 }
 
+// Numbers beyond what the simulator can do are refused with the option and the range, never taken
+// (a billion busy attempts would take all memory); the largest of each range is taken.
+TEST(Options, NumbersOutsideTheirRangeAreRefused) {
+    struct Case {
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {"--busy 1e12", "--busy needs a whole number from 0 to 1000, not \"1e12\""},
+        {"--busy 2.5", "--busy needs a whole number from 0 to 1000, not \"2.5\""},
+        {"--busy -1", "--busy needs a whole number from 0 to 1000, not \"-1\""},
+        {"--busy nan", "--busy needs a whole number from 0 to 1000, not \"nan\""},
+        {"--reject 1001", "--reject needs a whole number from 0 to 1000, not \"1001\""},
+        {"--ignore-wakeups -2", "--ignore-wakeups needs a whole number from -1 to 1000, not \"-2\""},
+        {"--long-reply 1e9", "--long-reply needs a whole number from 0 to 1e+07, not \"1e9\""},
+        {"--drop-in-reply 3000000000",
+         "--drop-in-reply needs a whole number from -1 to 1e+07, not \"3000000000\""},
+        {"--connect-delay inf", "--connect-delay needs seconds from 0 to 3600, not \"inf\""},
+        {"--char-time 60", "--char-time needs seconds from -1 to 10, not \"60\""},
+        {"--burst 5:1e9", "--burst needs seconds from 0 to 3600, not \"1e9\""},
+        {"--burst 1e12:1", "--burst needs a whole number from 0 to 1e+07, not \"1e12\""},
+        {"--busy 1000 --reject 1000 --ignore-wakeups -1 --long-reply 10000000 --connect-delay 3600", ""},
+    };
+    for (const auto& c : cases) {
+        Config config;
+        EXPECT_EQ(ParseOptionText(c.text, config), c.refusal) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace krx::sim

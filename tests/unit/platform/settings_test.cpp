@@ -1,0 +1,111 @@
+#include "platform/settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "drive/headless.hpp"
+
+namespace krx::test {
+namespace {
+
+// What one krx.conf line does: the value it leaves and what the start-up report says of it.
+TEST(Settings, FileLinesAndWhatTheReportSays) {
+    struct Case {
+        const char* line;
+        const char* key;
+        const char* value;  // what Get(key) gives afterwards
+        const char* problem;
+    } cases[] = {
+        {"COM1 = /dev/ttyUSB0", "COM1", "/dev/ttyUSB0", ""},
+        {"  lpt2=|lp -d office  ", "LPT2", "|lp -d office", ""},
+        {"B: = /srv/krx", "B", "/srv/krx", ""},
+        {"# COM1 = nothing", "COM1", "/dev/ttyS0", ""},
+        {"ESCDELAY = 100", "ESCDELAY", "100", ""},
+        {"COMM1 = /dev/ttyUSB0", "COM1", "/dev/ttyS0",
+         "krx.conf line 1: \"COMM1\" is not a setting (did you mean COM1?); the line is ignored"},
+        {"PRINTER = lp", "LPT1", "LPT1.TXT",
+         "krx.conf line 1: \"PRINTER\" is not a setting; the line is ignored"},
+        {"COM1 /dev/ttyUSB0", "COM1", "/dev/ttyS0",
+         "krx.conf line 1: not a \"KEY = value\" line; it is ignored"},
+        {"ESCDELAY = 1e12", "ESCDELAY", "25",
+         "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 10000, not \"1e12\"; it "
+         "stays 25"},
+        {"ESCDELAY = -5", "ESCDELAY", "25",
+         "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 10000, not \"-5\"; it "
+         "stays 25"},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.LoadText(c.line);
+        EXPECT_EQ(s.Get(c.key), c.value) << c.line;
+        std::string problems;
+        for (const auto& p : s.problems()) problems += p;
+        EXPECT_EQ(problems, c.problem) << c.line;
+    }
+}
+
+// The environment goes through the same table as the file: every key has its KRX_ variable, which
+// wins over krx.conf.
+TEST(Settings, EveryKeyHasItsEnvironmentVariableOverTheFile) {
+    for (const std::string& key : Settings::Keys()) {
+        Settings s;
+        std::string value = key == "ESCDELAY" ? "40" : "/from/env/" + key;
+        s.LoadText(key + " = " + (key == "ESCDELAY" ? "30" : "/from/file"));
+        s.LoadEnvironment({"PATH=/usr/bin", "KRX_" + key + "=" + value});
+        EXPECT_EQ(s.Get(key), value) << key;
+        EXPECT_EQ(s.problems(), std::vector<std::string>{}) << key;
+    }
+}
+
+TEST(Settings, EnvironmentVariablesThatNameNoSettingAreReported) {
+    Settings s;
+    s.LoadEnvironment({"KRX_COMM1=/dev/ttyUSB0", "KRX_PRINTER=lp", "KRX_ESCDELAY=soon", "OTHER_COMM1=x"});
+    ASSERT_EQ(s.problems().size(), 3u);
+    EXPECT_EQ(s.problems()[0],
+              "The environment variable KRX_COMM1 names no setting (did you mean KRX_COM1?); it is ignored");
+    EXPECT_EQ(s.problems()[1], "The environment variable KRX_PRINTER names no setting; it is ignored");
+    EXPECT_EQ(
+        s.problems()[2],
+        "The environment variable KRX_ESCDELAY: ESCDELAY must be a whole number of milliseconds from 0 to "
+        "10000, not \"soon\"; it stays 25");
+    EXPECT_EQ(s.com[1], "/dev/ttyS0");
+}
+
+// Relative paths in a settings file are taken from its folder; commands, built-in ports and
+// network addresses are not paths.
+TEST(Settings, RelativePathsStartInTheFolderOfTheFile) {
+    Headless h;
+    h.WriteFile("office/krx.conf",
+                "A = drive-a\nLPT1 = LPT1.TXT\nLPT2 = |lp -d office\nCOM1 = sim\nCOM2 = tcp:modems:7001\n"
+                "SCREENS = /opt/screens\nLOCKDIR = locks\nLOG = logs/session.log\n");
+    Settings s;
+    EXPECT_TRUE(s.LoadFile(h.Path("office/krx.conf")));
+    std::string office = h.Path("office");
+    EXPECT_EQ(s.drive[0], office + "/drive-a");
+    EXPECT_EQ(s.lpt[1], office + "/LPT1.TXT");
+    EXPECT_EQ(s.lpt[2], "|lp -d office");
+    EXPECT_EQ(s.com[1], "sim");
+    EXPECT_EQ(s.com[2], "tcp:modems:7001");
+    EXPECT_EQ(s.screens, "/opt/screens");
+    EXPECT_EQ(s.lockdir, office + "/locks");
+    EXPECT_EQ(s.log, office + "/logs/session.log");
+    EXPECT_TRUE(s.problems().empty());
+}
+
+TEST(Settings, AMissingFileKeepsTheDefaultsQuietlyAnUnreadableOneIsReported) {
+    Headless h;
+    Settings missing;
+    EXPECT_FALSE(missing.LoadFile(h.Path("krx.conf")));
+    EXPECT_TRUE(missing.problems().empty());
+
+    std::filesystem::create_directory(h.Path("krx.conf"));
+    Settings unreadable;
+    EXPECT_FALSE(unreadable.LoadFile(h.Path("krx.conf")));
+    ASSERT_EQ(unreadable.problems().size(), 1u);
+    EXPECT_EQ(unreadable.problems()[0], h.Path("krx.conf") + " cannot be read: Is a directory");
+    EXPECT_EQ(unreadable.com[1], "/dev/ttyS0");
+}
+
+}  // namespace
+}  // namespace krx::test
