@@ -1,7 +1,7 @@
 // The credit inquiry: up to five request lines built from one record of G.CLIENT, sent one after
 // the other with the end-of-request mark, each printed above the bureau's reply.
 #include "access/access_program.hpp"
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx {
 namespace {

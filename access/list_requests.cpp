@@ -1,7 +1,7 @@
 // The DTEC requests (one social security number a line) and the subscriber decode requests (one
 // code a line, inside the decode opening and the closing that HangUp sends).
 #include "access/access_program.hpp"
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx {
 

@@ -1,6 +1,6 @@
 // Loading the stored requests of the access kind and the check that something is to be sent.
 #include "access/access_program.hpp"
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx {
 namespace {

@@ -7,7 +7,9 @@
 
 #include "app/programs.hpp"
 #include "app/usage.hpp"
+#include "platform/ending_request.hpp"
 #include "platform/files.hpp"
+#include "platform/office_lock.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen_facility.hpp"
 #include "platform/serial.hpp"
@@ -33,6 +35,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    OfficeLock::Result office = OfficeLock::Take(".");
+    if (office.in_use) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], InUseMessage(office).c_str());
+        return 1;
+    }
+
     std::string why;
     auto terminal = Terminal::Open(&why);
     if (!terminal) {
@@ -50,13 +58,16 @@ int main(int argc, char** argv) {
     simulator.AddTo(serial);
     Platform sys{con, *terminal, clock, files, printers, &serial, settings, facility};
     SharedState G;
+    SystemEnd end;
     try {
-        RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);
+        end = RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);
     } catch (const std::exception& e) {
         terminal.reset();  // the terminal first, so the message is readable
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;
     }
     terminal.reset();
+    if (!end.note.empty()) std::fprintf(stderr, "%s: %s\n", argv[0], end.note.c_str());
+    if (end.signal != 0) EndBySignal(end.signal);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files.hpp"
+
 namespace krx {
 namespace {
 
@@ -40,7 +42,7 @@ bool Settings::LoadFile(const std::string& path) {
     if (!in) return false;
     std::ostringstream text;
     text << in.rdbuf();
-    LoadText(text.str());
+    LoadText(std::string(DosText(text.str())));
     return true;
 }
 

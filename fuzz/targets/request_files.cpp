@@ -1,6 +1,6 @@
 // CLIENT.DAT, DECODE.DAT and SOCSEC.DAT as the entry and access programs read them: whatever the
 // file holds, a loaded table only ever holds texts the entry forms could have produced.
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 
 #include "fuzz/fuzz_machine.hpp"
 

@@ -21,17 +21,17 @@ TEST(FileStore, ReadsCrLfAndLfLinesAndWritesCrLf) {
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(h.files.ReadLines("NONE.DAT"), std::nullopt);
-    EXPECT_EQ(h.files.WriteLines("B.DAT", {"x", "", "y"}), "");
+    EXPECT_TRUE(h.files.WriteLines("B.DAT", {"x", "", "y"}).ok());
     EXPECT_EQ(*h.ReadFile("B.DAT"), "x\r\n\r\ny\r\n");
-    EXPECT_EQ(h.files.WriteLines("E.DAT", {}), "");
+    EXPECT_TRUE(h.files.WriteLines("E.DAT", {}).ok());
     EXPECT_EQ(*h.ReadFile("E.DAT"), "");
 }
 
 TEST(FileStore, ReplacingKeepsTheOldFileAsBakWithItsPermissions) {
     Headless h;
-    WriteOptions secret{0600, true};
-    ASSERT_EQ(h.files.WriteLines("CLIENT.DAT", {"old"}, secret), "");
-    ASSERT_EQ(h.files.WriteLines("CLIENT.DAT", {"new"}, secret), "");
+    WriteOptions secret{0600, FileMode::Always, true};
+    ASSERT_TRUE(h.files.WriteLines("CLIENT.DAT", {"old"}, secret).ok());
+    ASSERT_TRUE(h.files.WriteLines("CLIENT.DAT", {"new"}, secret).ok());
     EXPECT_EQ(*h.ReadFile("CLIENT.DAT"), "new\r\n");
     EXPECT_EQ(*h.ReadFile("CLIENT.BAK"), "old\r\n");
     struct stat st {};
@@ -44,8 +44,9 @@ TEST(FileStore, ReplacingKeepsTheOldFileAsBakWithItsPermissions) {
 TEST(FileStore, FailedWriteLeavesTheOldFileAndSaysWhy) {
     Headless h;
     h.settings.Set("B", h.dir + "/no-such-folder");
-    std::string why = h.files.WriteLines("B:CLIENT.DAT", {"x"});
-    EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
+    FileResult why = h.files.WriteLines("B:CLIENT.DAT", {"x"});
+    EXPECT_EQ(why.Reason(), "No such file or directory");
+    EXPECT_EQ(why.path, h.dir + "/no-such-folder/CLIENT.DAT");
 }
 
 }  // namespace

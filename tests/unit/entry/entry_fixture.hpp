@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/common/request_files.hpp"
 #include "forms/form_tables.hpp"
+#include "requests/request_files.hpp"
 #include "tests/harness/headless.hpp"
 
 namespace krx::test {
