@@ -100,7 +100,9 @@ class Temporary {
     }
 
     // Renames it over the target, whatever the target was.
-    int Replace() { return Place([this] { return ::rename(m_path.c_str(), m_target.c_str()); }); }
+    int Replace() {
+        return Place([this] { return ::rename(m_path.c_str(), m_target.c_str()); });
+    }
     // Links it in under the target's name, which must not be taken yet.
     int CreateOnly() {
         return Place([this] {
