@@ -39,4 +39,9 @@ bool WayOut::LeaveWithoutSaving() {
     return false;
 }
 
+std::string NotSavedNote(const std::string& name, const FileResult& result) {
+    return name + " could not be written (" + result.Reason() +
+           "); what was keyed since it was last saved is lost";
+}
+
 }  // namespace krx

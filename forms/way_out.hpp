@@ -33,4 +33,8 @@ class WayOut {
     int m_failed_key = 0;
 };
 
+// What the operator reads once the terminal is given back when the file could not be written as
+// the process ended.
+std::string NotSavedNote(const std::string& name, const FileResult& result);
+
 }  // namespace krx

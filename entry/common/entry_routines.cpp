@@ -84,8 +84,4 @@ void LeaveEntryProgram(Program& p, int function_key, const std::string& access) 
     }
 }
 
-std::string NotKeptNote(const std::string& name, const std::string& reason) {
-    return "the requests could not be written to " + name + " (" + reason + ") and are lost";
-}
-
 }  // namespace krx

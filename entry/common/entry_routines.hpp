@@ -36,7 +36,4 @@ std::string Cleaned(std::string value, const std::vector<std::string>& bare_mask
 // access program with G.ACCESS = access, F8 to the defaults editor, F9 ends the system, F10 the menu.
 [[noreturn]] void LeaveEntryProgram(Program& p, int function_key, const std::string& access);
 
-// The note for the operator when the request file could not be kept as the process ended.
-std::string NotKeptNote(const std::string& name, const std::string& reason);
-
 }  // namespace krx

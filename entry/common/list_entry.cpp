@@ -114,7 +114,7 @@ std::string ListEntry::KeepOnEnd() {
     TakeFieldValues();
     Loaded() = kYes;
     FileResult written = WriteListFile(sys.files, File(), Entries());
-    return written.ok() ? "" : NotKeptNote(File(), written.Reason());
+    return written.ok() ? "" : NotSavedNote(File(), written);
 }
 
 }  // namespace krx

@@ -89,7 +89,7 @@ std::string CreditEntry::KeepOnEnd() {
         }
     }
     FileResult written = WriteClientFile(sys.files, G.CLIENTFILE, G);
-    return written.ok() ? "" : NotKeptNote(G.CLIENTFILE, written.Reason());
+    return written.ok() ? "" : NotSavedNote(G.CLIENTFILE, written);
 }
 
 }  // namespace krx

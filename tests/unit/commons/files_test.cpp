@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "commons/defaults_file.hpp"
 #include "tests/harness/headless.hpp"
 
 namespace krx::test {
@@ -47,6 +48,44 @@ TEST(FileStore, FailedWriteLeavesTheOldFileAndSaysWhy) {
     FileResult why = h.files.WriteLines("B:CLIENT.DAT", {"x"});
     EXPECT_EQ(why.Reason(), "No such file or directory");
     EXPECT_EQ(why.path, h.dir + "/no-such-folder/CLIENT.DAT");
+}
+
+// As DOS text files do, every text file the system reads ends at a CTRL-Z: alone on the last line,
+// glued to it, or followed by anything.
+TEST(FileStore, EveryTextFileEndsAtACtrlZ) {
+    Headless h;
+    h.WriteFile("A.DAT", "one\r\ntwo\r\n\x1a");
+    h.WriteFile("B.DAT", "one\r\ntwo\x1a\r\nnot text\r\n");
+    h.WriteFile("C.DAT", "\x1a");
+    for (const char* name : {"A.DAT", "B.DAT"})
+        EXPECT_EQ(h.files.ReadLines(name), (std::vector<std::string>{"one", "two"})) << name;
+    EXPECT_EQ(h.files.ReadLines("C.DAT"), std::vector<std::string>{});
+
+    // DEFAULT.DAT: the twelfth line glued to the mark is the drive B, not "B" and CTRL-Z.
+    std::string defaults =
+        DefaultsFile({"1234567", "555-0100", "P", "1", "1", "Y", "1200", "30", "T", "3", "1", "B"});
+    h.WriteFile("DEFAULT.DAT", defaults.substr(0, defaults.size() - 2) + "\x1a");
+    ASSERT_TRUE(LoadDefaults(h.G, h.files));
+    EXPECT_EQ(h.G.DRIVE, "B");
+
+    // krx.conf: nothing after the mark is a setting.
+    h.WriteFile("krx.conf", "LPT1 = office.txt\r\n\x1a\r\nLPT2 = not-a-setting.txt\r\n");
+    Settings settings;
+    ASSERT_TRUE(settings.LoadFile(h.Path("krx.conf")));
+    EXPECT_EQ(settings.Get("LPT1"), "office.txt");
+    EXPECT_EQ(settings.Get("LPT2"), "LPT2.TXT");
+
+    // HELP.DAT: the mark is not shown as a character on the last page.
+    h.WriteFile("HELP.DAT", "The only line\r\n\x1a");
+    h.keys.Type("k");
+    h.record_frames = true;
+    try {
+        h.RunRoutine([](Program& p) { p.ShowHelp(); });
+    } catch (const ScriptEnded&) {
+    }
+    ASSERT_FALSE(h.prompts.empty());
+    EXPECT_EQ(h.prompts[0].Text(4, 1, 13), "The only line");
+    EXPECT_EQ(h.prompts[0].Text(5, 1, 3), "   ");
 }
 
 }  // namespace
