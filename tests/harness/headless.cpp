@@ -69,6 +69,7 @@ RunResult Headless::Run(ProgramId first, const std::string& command_line) {
         result.ended_by_signal = end.signal;
         result.note = end.note;
     } catch (const ScriptEnded&) {
+        DeferEnding(false);
         ClearEnding();
     }
     return result;
