@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx {
 namespace {

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
-#include "commons/unwind.hpp"
 #include "platform/serial.hpp"
+#include "platform/unwind.hpp"
 
 namespace krx {
 

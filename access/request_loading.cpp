@@ -1,7 +1,7 @@
 #include "access/request_loading.hpp"
 
 #include "access/credit_request.hpp"
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx {
 namespace {

@@ -1,7 +1,7 @@
 #include "access/requests.hpp"
 
 #include "access/credit_request.hpp"
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx {
 

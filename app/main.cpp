@@ -7,7 +7,9 @@
 
 #include "app/programs.hpp"
 #include "app/usage.hpp"
+#include "platform/ending_request.hpp"
 #include "platform/files.hpp"
+#include "platform/office_lock.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen_facility.hpp"
 #include "platform/serial.hpp"
@@ -34,6 +36,12 @@ int main(int argc, char** argv) {
     for (const auto& problem : settings.problems())
         std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
 
+    OfficeLock::Result office = OfficeLock::Take(".");
+    if (office.in_use) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], InUseMessage(office).c_str());
+        return 1;
+    }
+
     std::string why;
     auto terminal = Terminal::Open(&why);
     if (!terminal) {
@@ -51,15 +59,18 @@ int main(int argc, char** argv) {
     simulator.AddTo(serial);
     Platform sys{con, *terminal, clock, files, printers, &serial, settings, facility};
     SharedState G;
-    // Everything the programs throw on purpose is an Unwind (commons/unwind.hpp), itself a
+    // Everything the programs throw on purpose is an Unwind (platform/unwind.hpp), itself a
     // std::exception: whatever escapes its own handler ends here, with the terminal given back.
+    SystemEnd end;
     try {
-        RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);
+        end = RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);
     } catch (const std::exception& e) {
         terminal.reset();  // the terminal first, so the message is readable
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;
     }
     terminal.reset();
+    if (!end.note.empty()) std::fprintf(stderr, "%s: %s\n", argv[0], end.note.c_str());
+    if (end.signal != 0) EndBySignal(end.signal);
     return 0;
 }

@@ -25,8 +25,9 @@ const char* ProgramName(ProgramId id) {
     return "?";
 }
 
-void RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string& command_line,
-               const ProgramFactory& make) {
+SystemEnd RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string& command_line,
+                    const ProgramFactory& make) {
+    SystemEnd end;
     ShowStartupReport(sys, sys.settings.problems());
     ProgramId next = first;
     bool first_run = true;
@@ -35,17 +36,27 @@ void RunSystem(Platform& sys, SharedState& G, ProgramId first, const std::string
         std::unique_ptr<Program> program = make(next, sys, G);
         if (first_run) program->command_line = command_line;
         first_run = false;
+        DeferEnding(program->KeepsOnEnd());
         try {
             program->Run();
             next = ProgramId::KRX0;  // a program that simply returns goes back to the menu
         } catch (const ProgramSwitch& s) {
             next = s.next;
+        } catch (const EndRequested& e) {
+            end.signal = e.signal;
+            end.note = program->KeepOnEnd();
         }
+        DeferEnding(false);
+        // Recorded after the program's last key wait: it has already written what it leaves with.
+        if (end.signal == 0) end.signal = PendingEnding();
+        if (end.signal != 0) next = ProgramId::End;
     }
+    ClearEnding();
     sys.con.Normal();
     sys.con.Cls();
     sys.con.ShowCursor(true);
     sys.con.Present();
+    return end;
 }
 
 }  // namespace krx

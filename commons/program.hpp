@@ -8,8 +8,8 @@
 
 #include "commons/shared_state.hpp"
 #include "commons/text.hpp"
-#include "commons/unwind.hpp"
 #include "platform/platform.hpp"
+#include "platform/unwind.hpp"
 
 namespace krx {
 
@@ -35,6 +35,13 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     virtual void Run() = 0;
+
+    // Whether a hang-up or termination waits for this program's next key wait, so that it can keep
+    // what the operator keyed (KeepOnEnd); otherwise the signal ends the process at once.
+    virtual bool KeepsOnEnd() const { return false; }
+    // Called once the process is to end while the program waits for a key: keeps what would be
+    // lost, without waiting for anything. Returns a note for the operator, "" when all is kept.
+    virtual std::string KeepOnEnd() { return ""; }
 
     // The text after the program name on the command line (only the first program gets one).
     std::string command_line;

@@ -63,6 +63,7 @@ void DefaultsEditor::Run() {
             StartField = error_field;
             continue;
         }
+        m_accepted = G.DEFAULT;
         if (m_form.FunctionKey == FormEngine::kNoFunctionKey) continue;
         G.DEFAULTSLOADED = kYes;
         DefaultsKeys(m_form.FunctionKey);
@@ -77,13 +78,11 @@ void DefaultsEditor::DefaultsKeys(int function_key) {
             m_form.remembered_form = 0;
             break;
         case 9:
-            OneMoment();
-            if (!SaveDefaults()) return;
+            if (!SaveDefaults(9)) return;
             con.Cls();
             EndSystem();
         case 10:
-            OneMoment();
-            if (!SaveDefaults()) return;
+            if (!SaveDefaults(10)) return;
             SwitchTo(ProgramId::KRX0);
         default:
             ShowMessage("Only function keys F1, F9 and F10 are valid here");
@@ -91,18 +90,25 @@ void DefaultsEditor::DefaultsKeys(int function_key) {
     }
 }
 
+FileResult DefaultsEditor::WriteDefaults(const DefaultValues& values) {
+    std::vector<std::string> lines(values.begin() + 1, values.begin() + 1 + kValues);
+    return sys.files.WriteLines(DefaultFile(), lines);
+}
+
 // The write is atomic (a new file renamed over the old one), so a failure leaves the old file
-// whole. The operator then stays on the form with the values kept and is told why.
-bool DefaultsEditor::SaveDefaults() {
-    std::vector<std::string> lines(G.DEFAULT.begin() + 1, G.DEFAULT.begin() + 1 + kValues);
-    std::string failure = sys.files.WriteLines(DefaultFile(), lines);
-    if (failure.empty()) return true;
-    size_t reason = failure.rfind(": ");
-    std::string why = reason == std::string::npos ? failure : failure.substr(reason + 2);
-    std::string message = "The defaults were NOT saved: " + why;
-    m_form.pending_error = message.substr(0, 78);
-    m_form.remembered_form = 0;
-    return false;
+// whole. The operator then stays on the form with the values kept, is told why, and may leave
+// without saving.
+bool DefaultsEditor::SaveDefaults(int function_key) {
+    return m_way_out.Save(function_key, DefaultFile(), "The defaults were NOT saved",
+                          [this] { return WriteDefaults(G.DEFAULT); });
+}
+
+std::string DefaultsEditor::KeepOnEnd() {
+    if (!m_accepted) return "";
+    FileResult written = WriteDefaults(*m_accepted);
+    return written.ok()
+               ? ""
+               : "the defaults could not be written to " + DefaultFile() + " (" + written.Reason() + ")";
 }
 
 }  // namespace krx

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +64,13 @@ RunResult Headless::Run(ProgramId first, const std::string& command_line) {
         return MakeProgram(id, p, g);
     };
     try {
-        RunSystem(sys, G, first, command_line, make);
+        SystemEnd end = RunSystem(sys, G, first, command_line, make);
         result.ended = true;
+        result.ended_by_signal = end.signal;
+        result.note = end.note;
     } catch (const ScriptEnded&) {
+        DeferEnding(false);
+        ClearEnding();
     }
     return result;
 }
@@ -108,6 +113,29 @@ std::optional<std::string> Headless::ReadFile(const std::string& name) const {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string Headless::Listing(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path(folder)))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
+    return out;
+}
+
+int Headless::ModeOf(const std::string& name) const {
+    struct stat st {};
+    if (::lstat(Path(name).c_str(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+void Headless::EndAfterLastKey(int signal) {
+    keys.on_key = [this, signal](const std::string&) {
+        if (record_frames) prompts.push_back(con.screen());
+        if (keys.left() == 0) RequestEnding(signal);
+    };
 }
 
 std::string DefaultsFile(const std::vector<std::string>& lines) {

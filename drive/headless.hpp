@@ -23,6 +23,10 @@ struct RunResult {
     ProgramId last = ProgramId::KRX0;
     // Programs started, in order.
     std::vector<ProgramId> started;
+    // The signal that ended the system from a key wait (EndRequested), 0 for none.
+    int ended_by_signal = 0;
+    // What the system said on the way out after the terminal was given back.
+    std::string note;
 };
 
 class Headless {
@@ -62,6 +66,14 @@ class Headless {
 
     void WriteFile(const std::string& name, const std::string& contents) const;
     std::optional<std::string> ReadFile(const std::string& name) const;
+    // The names in the folder (the test's own or one below it), sorted, hidden ones included,
+    // separated by blanks.
+    std::string Listing(const std::string& folder = "") const;
+    // The permission bits of a file, -1 when it is not there.
+    int ModeOf(const std::string& name) const;
+    // From the moment the program reads the last scripted key, the process is asked to end by this
+    // signal, as the terminal guard records a hang-up or termination.
+    void EndAfterLastKey(int signal);
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
     std::string dir;

@@ -234,6 +234,12 @@ void PtyProgram::Resize(int rows, int cols) {
     ::ioctl(m_master, TIOCSWINSZ, &ws);
 }
 
+void PtyProgram::HangUp() {
+    Pump();
+    if (m_master >= 0) ::close(m_master);
+    m_master = -1;
+}
+
 std::optional<ExitStatus> PtyProgram::WaitExit(double timeout) {
     double deadline = Now() + timeout;
     while (Running()) {

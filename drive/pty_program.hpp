@@ -134,6 +134,9 @@ class PtyProgram {
     void Signal(int sig);
     // Changes the window size (the program gets SIGWINCH) and the emulator's size with it.
     void Resize(int rows, int cols);
+    // Closes the terminal's side, as closing the terminal window does: the program's terminal hangs
+    // up (reading keys ends) and nothing more is shown or typed.
+    void HangUp();
     // Waits for the end, reading output meanwhile; std::nullopt on time-out.
     std::optional<ExitStatus> WaitExit(double timeout = kWait);
 

@@ -1,6 +1,7 @@
 // A whole headless machine for fuzz targets, without any disk: files live in memory, keys are
 // endless, the clock is virtual and the printers record.
 #pragma once
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -12,17 +13,26 @@ namespace krx::fuzz {
 class MemoryFiles final : public FileStore {
   public:
     explicit MemoryFiles(const Settings& s) : FileStore(s) {}
-    std::optional<std::vector<std::string>> ReadLines(const std::string& name) override {
-        auto it = files.find(Resolve(name));
-        if (it == files.end()) return std::nullopt;
-        return SplitLines(it->second);
+    FileBytes ReadBytes(const std::string& name) override {
+        FileBytes read;
+        read.result.path = Resolve(name);
+        auto it = files.find(read.result.path);
+        if (it == files.end())
+            read.result.error = ENOENT;
+        else
+            read.bytes = it->second;
+        return read;
     }
-    std::string WriteLines(const std::string& name, const std::vector<std::string>& lines,
-                           const WriteOptions&) override {
+    FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines,
+                          const WriteOptions&) override {
         std::string data;
         for (const auto& l : lines) data += l + "\r\n";
         files[Resolve(name)] = data;
-        return "";
+        return {};
+    }
+    FileResult CreateNew(const std::string& name, std::string_view bytes, unsigned) override {
+        if (!files.emplace(Resolve(name), std::string(bytes)).second) return {EEXIST, Resolve(name)};
+        return {};
     }
     std::map<std::string, std::string> files;
 };

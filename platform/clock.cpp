@@ -10,6 +10,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/ending_request.hpp"
+
 namespace krx {
 namespace {
 
@@ -68,6 +70,7 @@ void RealClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake
     for (;;) {
         if (before_wait) before_wait();
         if (AnyReady(wake)) return;
+        if (PendingEnding()) return;  // the key wait acts on it
         double left = deadline - Now();
         if (left <= 0) return;
         std::vector<pollfd> fds;

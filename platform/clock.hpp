@@ -42,7 +42,8 @@ class Clock {
     // Seconds since midnight, with fractions.
     virtual double TimeOfDay() = 0;
     virtual WallTime Wall() = 0;
-    // Sleeps until Now() >= deadline or one of the sources is Ready(), whichever comes first.
+    // Sleeps until Now() >= deadline or one of the sources is Ready(), whichever comes first; the
+    // real clock also wakes when the process is asked to end (ending_request.hpp).
     virtual void WaitUntil(double deadline, const std::vector<EventSource*>& wake) = 0;
 
     void Sleep(double seconds) { WaitUntil(Now() + seconds, {}); }

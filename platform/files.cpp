@@ -1,18 +1,19 @@
 #include "platform/files.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/system_error.hpp"
 
 namespace krx {
+
+std::string FileResult::Reason() const { return ok() ? "" : std::strerror(error); }
+
+std::string FileResult::Describe() const { return ok() ? path : path + ": " + Reason(); }
 
 std::string FileStore::Resolve(const std::string& name) const {
     std::string path = name;
@@ -26,94 +27,56 @@ std::string FileStore::Resolve(const std::string& name) const {
     return path;
 }
 
-std::vector<std::string> SplitLines(const std::string& contents) {
+std::string_view DosText(std::string_view contents) {
+    size_t end = contents.find('\x1a');
+    return end == std::string_view::npos ? contents : contents.substr(0, end);
+}
+
+std::vector<std::string> SplitLines(std::string_view contents) {
     std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < contents.size()) {
         size_t nl = contents.find('\n', pos);
-        std::string line = contents.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        std::string line(
+            contents.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
-        if (nl == std::string::npos) break;
+        if (nl == std::string_view::npos) break;
         pos = nl + 1;
     }
     return lines;
 }
 
-std::optional<std::vector<std::string>> FileStore::ReadLines(const std::string& name) {
-    std::ifstream in(Resolve(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return SplitLines(text.str());
-}
-
-namespace {
-
-std::string Failure(const std::string& what, const std::string& path, int err) {
-    return what + " " + path + ": " + std::strerror(err);
-}
-
-// Copies a file to a new path atomically, keeping its permissions.
-std::string CopyAtomically(const std::string& from, const std::string& to) {
-    struct stat st {};
-    if (::stat(from.c_str(), &st) != 0) return "";  // nothing to keep
-    std::ifstream in(from, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string tmp = to + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, st.st_mode & 07777);
-    if (fd < 0) return Failure("Cannot create", tmp, errno);
-    ::fchmod(fd, st.st_mode & 07777);
-    bool ok = WriteAll(fd, text.str()) && ::fsync(fd) == 0;
-    int err = errno;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), to.c_str()) != 0) {
-        if (ok) err = errno;
-        ::unlink(tmp.c_str());
-        return Failure("Cannot write", to, err);
+FileBytes FileStore::ReadBytes(const std::string& name) {
+    FileBytes read;
+    read.result.path = Resolve(name);
+    int fd = ::open(read.result.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        read.result.error = errno;
+        return read;
     }
-    return "";
-}
-
-}  // namespace
-
-std::string FileStore::WriteLines(const std::string& name, const std::vector<std::string>& lines,
-                                  const WriteOptions& options) {
-    std::string path = Resolve(name);
-    std::string data;
-    for (const auto& l : lines) data += l + "\r\n";
-
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, options.mode);
-    if (fd < 0) return Failure("Cannot create", tmp, errno);
-    ::fchmod(fd, options.mode);
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return Failure("Cannot write", path, err);
-    }
-    if (options.keep_backup) {
-        std::string dot =
-            path.substr(0, path.rfind('.') == std::string::npos ? path.size() : path.rfind('.'));
-        std::string failed = CopyAtomically(path, dot + ".BAK");
-        if (!failed.empty()) {
-            ::unlink(tmp.c_str());
-            return failed;
+    std::string bytes;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            read.result.error = errno;
+            ::close(fd);
+            return read;
         }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        return Failure("Cannot replace", path, err);
-    }
-    return "";
+    ::close(fd);
+    read.bytes = std::move(bytes);
+    return read;
+}
+
+std::optional<std::vector<std::string>> FileStore::ReadLines(const std::string& name) {
+    FileBytes read = ReadBytes(name);
+    if (!read.bytes) return std::nullopt;
+    return SplitLines(DosText(*read.bytes));
 }
 
 }  // namespace krx

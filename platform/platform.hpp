@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
+#include "platform/ending_request.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/printer.hpp"
@@ -23,11 +24,14 @@ struct Platform {
     Settings& settings;
     ScreenFacility& facility;
 
-    // Waits for a key and returns it; the wait sleeps.
+    // Waits for a key and returns it; the wait sleeps. Throws EndRequested when the process is
+    // to end (see ending_request.hpp).
     std::string WaitKey() {
         for (;;) {
+            if (int signal = PendingEnding()) throw EndRequested{signal};
             std::string k = keys.Inkey();
             if (!k.empty()) return k;
+            if (int signal = PendingEnding()) throw EndRequested{signal};
             clock.WaitUntil(kForever, {&keys});
         }
     }

@@ -59,6 +59,8 @@ class RecordingPort final : public PrinterPort {
 
 }  // namespace
 
+std::string DefaultPrinterFile(int n) { return "LPT" + std::to_string(n) + ".TXT"; }
+
 std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
     std::string target = m_settings.Get("LPT" + std::to_string(n));
     if (target.empty()) return nullptr;
@@ -68,12 +70,24 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
         if (!pipe) return nullptr;
         return std::make_unique<PipePrinter>(pipe);
     }
+    // A target named in the settings may be a device or a link on purpose; the default file in the
+    // office folder is never followed through a link someone planted there.
+    bool default_file = target == DefaultPrinterFile(n);
     struct stat st {};
-    bool device = ::stat(target.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+    bool device =
+        !default_file && ::stat(target.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
     int flags = device ? O_WRONLY | O_NOCTTY | O_NONBLOCK : O_WRONLY | O_APPEND | O_CREAT;
+    if (default_file) flags |= O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(target.c_str(), flags | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
-    if (device) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (device || default_file) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // The printed requests and replies hold social security numbers: a file is the owner's only.
+        if ((st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+    } else if (default_file) {
+        ::close(fd);  // a device or pipe planted under the default file's name
+        return nullptr;
+    }
     return std::make_unique<FdPrinter>(fd);
 }
 

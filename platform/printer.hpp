@@ -1,5 +1,7 @@
 // The parallel printer ports LPT1 to LPT9 as line output. What each port leads to comes from the
 // settings: a device, a file that lines are appended to, or "|command", a print job per opening.
+// Unless the settings name another, LPTn is the file LPTn.TXT in the office folder, which is never
+// opened through a link. A printer file is readable by its owner only.
 #pragma once
 #include <map>
 #include <memory>
@@ -10,6 +12,9 @@
 #include "platform/settings.hpp"
 
 namespace krx {
+
+// The file LPTn stands for when no setting names another: LPTn.TXT.
+std::string DefaultPrinterFile(int n);
 
 class PrinterPort {
   public:

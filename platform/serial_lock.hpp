@@ -1,9 +1,15 @@
 // The lock file that serial programs on the machine agree on: LCK..<device name> in the lock folder,
-// holding the owner's process id as ten characters and a line end. A lock whose process has gone is
-// stale and is taken over. The lock is released when the object goes.
+// holding the owner's process id as ten characters and a line end. A lock whose process has gone, or
+// that names no valid process id, is stale and is taken over in one step (a complete lock file
+// renamed over it, then read back); two takers of one stale lock take turns through a flock on it,
+// so only one of them gets the port. The lock folder is shared with other users: the temporary is
+// created exclusively under a name no one can guess. The lock is released when the object goes.
 #pragma once
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/serial.hpp"
 
@@ -36,5 +42,9 @@ class PortLock {
 
 // The lock file's name for a device path: LCK.. and the last part of the path.
 std::string LockFileName(const std::string& device_path);
+
+// The process id a lock file's contents name (text, or a binary int as some old tools wrote it);
+// 0 when they name no valid process id.
+pid_t LockOwnerOf(std::string_view contents);
 
 }  // namespace krx

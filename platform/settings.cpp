@@ -13,6 +13,7 @@
 #include "platform/data_dir.hpp"
 
 extern char** environ;
+#include "platform/files.hpp"
 
 namespace krx {
 namespace {
@@ -193,7 +194,8 @@ bool Settings::LoadFile(const std::string& path) {
     }
     ::close(fd);
     size_t slash = path.rfind('/');
-    LoadText(text, path, slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash));
+    LoadText(std::string(DosText(text)), path,
+             slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash));
     return true;
 }
 

@@ -215,10 +215,7 @@ void CursesTerminal::CheckHangUp() {
     int waiting = 0;
     bool gone = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ||
                 ((p.revents & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0);
-    if (!gone) return;
-    EmergencyRestoreTerminal();
-    std::signal(SIGHUP, SIG_DFL);
-    ::raise(SIGHUP);
+    if (gone) TerminalLost();
 }
 
 // Curses sends UTF-8 only in a UTF-8 character locale; a terminal left with the C locale gets one.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/ending_request.hpp"
 #include "platform/serial_release.hpp"
 #include "platform/system_error.hpp"
 
@@ -38,8 +39,30 @@ int SignalIndex(int sig) {
     return -1;
 }
 
+// The bytes on the wake-up pipe: a window size change, or an ending left to the key wait.
+constexpr char kWindowChanged = 'w';
+constexpr char kEndingRecorded = 'e';
+
+void Wake(char why) {
+    if (g_guard.wake_write >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(g_guard.wake_write, &why, 1);  // a full pipe already wakes
+    }
+}
+
+// The signals an operator or the system sends to end the program; a program with keyed data to keep
+// may take them from its key wait. Crash signals and SIGQUIT always take effect at once.
+bool Deferrable(int sig) { return sig == SIGHUP || sig == SIGTERM || sig == SIGINT; }
+
 void OnEndingSignal(int sig) {
     int saved_errno = errno;
+    if (Deferrable(sig) && EndingDeferred()) {
+        // The first one counts; another while the program keeps its data (a shell passing its own
+        // hang-up on to its jobs) changes nothing.
+        RequestEnding(sig);
+        Wake(kEndingRecorded);
+        errno = saved_errno;
+        return;
+    }
     EmergencyRestoreTerminal();
     ReleaseSerialPortsFromSignal();  // DTR down and the lock files gone before the program ends
     // Let the signal take the course it had before we caught it. It is blocked while this handler
@@ -52,10 +75,7 @@ void OnEndingSignal(int sig) {
 
 void OnWindowChange(int) {
     int saved_errno = errno;
-    if (g_guard.wake_write >= 0) {
-        char byte = 'w';
-        [[maybe_unused]] ssize_t n = ::write(g_guard.wake_write, &byte, 1);  // a full pipe already wakes
-    }
+    Wake(kWindowChanged);
     errno = saved_errno;
 }
 
@@ -121,8 +141,20 @@ bool TakeWindowChange() {
     if (g_guard.wake_read < 0) return false;
     bool changed = false;
     char buf[64];
-    while (::read(g_guard.wake_read, buf, sizeof buf) > 0) changed = true;
+    ssize_t n = 0;
+    while ((n = ::read(g_guard.wake_read, buf, sizeof buf)) > 0)
+        for (ssize_t i = 0; i < n; ++i) changed = changed || buf[i] == kWindowChanged;
     return changed;
+}
+
+void TerminalLost() {
+    if (EndingDeferred()) {
+        RequestEnding(SIGHUP);
+        return;
+    }
+    EmergencyRestoreTerminal();
+    std::signal(SIGHUP, SIG_DFL);
+    ::raise(SIGHUP);
 }
 
 }  // namespace krx

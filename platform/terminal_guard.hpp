@@ -6,6 +6,10 @@
 // is the signal's. Everything the handler does is async-signal-safe: no allocation, no stdio, no
 // curses.
 //
+// While ending is deferred (ending_request.hpp: a program with keyed data runs), a hang-up, a
+// termination or an interrupt is only recorded and the key wait woken; the program then keeps its
+// data and the process ends by that signal from the entry function.
+//
 // Window size changes are reported through a wake-up pipe, so a sleeping wait sees them.
 #pragma once
 #include <string_view>
@@ -32,9 +36,14 @@ void DisarmTerminalGuard();
 // Restores the terminal the signal-safe way, once (no effect when not active).
 void EmergencyRestoreTerminal();
 
-// The read end of the pipe that receives a byte for every window size change (-1 before arming).
+// The read end of the pipe that receives a byte for every window size change and every deferred
+// ending (-1 before arming).
 int WindowChangeFd();
 // Empties the pipe; true when a size change had been reported.
 bool TakeWindowChange();
+
+// The terminal has gone (end of file or an error on reading keys): ends the program as a hang-up
+// does, or, while ending is deferred, records a hang-up for the key wait.
+void TerminalLost();
 
 }  // namespace krx

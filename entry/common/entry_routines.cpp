@@ -1,9 +1,37 @@
 #include "entry/common/entry_routines.hpp"
 
-#include <algorithm>
-#include <cmath>
+#include "commons/defaults_file.hpp"
+#include "requests/kept_aside.hpp"
 
 namespace krx {
+namespace {
+
+constexpr size_t kRowWidth = 80;
+
+std::string Fitted(std::string text) {
+    if (text.size() > kRowWidth) text.resize(kRowWidth);
+    return text;
+}
+
+}  // namespace
+
+void PrepareStartedAlone(Program& p) {
+    SharedState& G = p.G;
+    if (G.STARTED || !G.DEFAULTFILE.empty()) return;
+    if (!LoadDefaults(G, p.sys.files)) {
+        G.PAUSE = "2";
+        G.DRIVE = "";
+    }
+    G.CLIENTFILE = "CLIENT.DAT";
+    G.DECODEFILE = "DECODE.DAT";
+    G.SOCSECFILE = "SOCSEC.DAT";
+    G.DEFAULTFILE = "DEFAULT.DAT";
+    if (!G.DRIVE.empty()) {
+        G.CLIENTFILE = G.DRIVE + ":" + G.CLIENTFILE;
+        G.DECODEFILE = G.DRIVE + ":" + G.DECODEFILE;
+        G.SOCSECFILE = G.DRIVE + ":" + G.SOCSECFILE;
+    }
+}
 
 bool AskCreateNewData(Program& p, bool loaded) {
     InputTexts labels{}, values{}, results{};
@@ -15,15 +43,23 @@ bool AskCreateNewData(Program& p, bool loaded) {
     return results[1] == "Y" || results[1] == "y";
 }
 
-void HoldMessage(Program& p, const std::string& text) {
-    Console& con = p.con;
-    int row = con.Row(), col = con.Col();
-    con.Normal();
-    con.PrintAt(25, 1, std::string(80, ' '));
-    con.PrintAt(25, CentredColumn(text.size()), text);
-    con.Beep();
-    p.Delay(Val(p.G.PAUSE));
-    con.Locate(row, col);
+void ReportLoadFailure(Program& p, const std::string& name, const LoadFault& fault) {
+    // Kept aside before anything is shown, so that no key the operator presses next can replace it.
+    std::string kept;
+    if (fault.kind != LoadFaultKind::Unreadable) {
+        KeptAside copy = KeepAside(p.sys.files, name);
+        kept = copy.result.ok() ? "kept as " + copy.name : "not kept aside: " + copy.result.Reason();
+    }
+    p.ShowMessage(std::string(kLoadFailed));
+    std::string detail = DescribeLoadFault(name, fault);
+    if (kept.empty()) {
+        p.ShowMessage(Fitted(detail));
+    } else if (detail.size() + 2 + kept.size() <= kRowWidth) {
+        p.ShowMessage(detail + "; " + kept);
+    } else {
+        p.ShowMessage(Fitted(detail));
+        p.ShowMessage(Fitted("The file was " + kept));
+    }
 }
 
 std::string Cleaned(std::string value, const std::vector<std::string>& bare_masks) {
@@ -31,16 +67,6 @@ std::string Cleaned(std::string value, const std::vector<std::string>& bare_mask
     for (const auto& mask : bare_masks)
         if (value == mask) return "";
     return value;
-}
-
-std::string WriteFailureMessage(const std::string& name, const std::string& failure) {
-    // The file store names the host path and then the system's reason after the last ": "; the
-    // operator knows the file by the name the program uses.
-    size_t colon = failure.rfind(": ");
-    std::string reason = colon == std::string::npos ? failure : failure.substr(colon + 2);
-    std::string text = "Could not write " + name + ": " + reason;
-    if (text.size() > 80) text.resize(80);
-    return text;
 }
 
 void LeaveEntryProgram(Program& p, int function_key, const std::string& access) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx {
 

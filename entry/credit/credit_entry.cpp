@@ -37,8 +37,10 @@ void CreditEntry::ShowSlot() {
 }
 
 void CreditEntry::Run() {
+    PrepareStartedAlone(*this);
     StartField = 1;
     StartUp();
+    m_editing = true;
     EditLoop();
 }
 
@@ -54,7 +56,7 @@ void CreditEntry::StartUp() {
         if (!G.CLIENTLOADED) {
             ClientFileRead read = ReadClientFile(sys.files, G.CLIENTFILE);
             if (read.status != RequestFileStatus::Loaded) {
-                ShowMessage(std::string(kLoadFailed));
+                ReportLoadFailure(*this, G.CLIENTFILE, read.fault);
                 continue;
             }
             PutClientTable(G, read.records);

@@ -2,14 +2,16 @@
 // the shared table G.CLIENT (slots 1 .. G.CLIENTNEXT - 1, the new-record slot at G.CLIENTNEXT) and
 // on disk in CLIENT.DAT. ESC posts the request on the form after its checks; F2/F3 browse, F4
 // deletes, F5 starts a new request; F7 sends, F8 goes to the defaults, F9 ends, F10 returns to the
-// menu, each after writing CLIENT.DAT.
+// menu, each after writing CLIENT.DAT. A hang-up or termination while the requests are on the
+// form writes CLIENT.DAT as F9 would before the process ends.
 //
 // With 200 posted requests the table has no new-record slot: the form then stands on a blank
 // stand-in beyond the table, which is never stored, and F5 or posting from it is refused.
 #pragma once
 #include "commons/program.hpp"
-#include "entry/common/request_files.hpp"
 #include "forms/edit_form.hpp"
+#include "forms/way_out.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx {
 
@@ -20,6 +22,8 @@ class CreditEntry final : public Program, private FormHooks {
     static constexpr const char* kTableFull =
         "No room for more requests: 200 are posted; send or delete some first";
     void Run() override;
+    bool KeepsOnEnd() const override { return true; }
+    std::string KeepOnEnd() override;
 
   private:
     FormDef FormSetup() override;
@@ -38,8 +42,6 @@ class CreditEntry final : public Program, private FormHooks {
     void BrowseKey(int function_key);
     void LeaveKey(int function_key);
     void DeleteRequest();
-    // Writes CLIENT.DAT; on a failure the form is repainted with the reason on row 25.
-    bool WriteRequests();
     void ShowSlot();
 
     int Next() const { return PostedClients(G) + 1; }
@@ -47,6 +49,9 @@ class CreditEntry final : public Program, private FormHooks {
     ClientRecord Slot(int r) const;
 
     FormEngine m_form;
+    WayOut m_way_out{*this, m_form};
+    // The edit loop runs: the table holds the requests to keep.
+    bool m_editing = false;
     ClientRecord m_record{};
     ClientRecord m_previous{};
     int m_current = 1;

@@ -1,5 +1,6 @@
 // KRX1's function keys: browsing, deleting and new requests (F1-F6), and the ways out (F7-F10).
 #include "entry/common/entry_routines.hpp"
+#include "entry/credit/credit_checks.hpp"
 #include "entry/credit/credit_entry.hpp"
 
 namespace krx {
@@ -61,23 +62,34 @@ void CreditEntry::DeleteRequest() {
     m_form.BlankRecord = false;
 }
 
-bool CreditEntry::WriteRequests() {
-    std::string failed = WriteClientFile(sys.files, G.CLIENTFILE, G);
-    if (failed.empty()) return true;
-    // The screen shows "One Moment Please...": the form comes back with the reason on row 25.
-    m_form.remembered_form = 0;
-    m_form.pending_error = WriteFailureMessage(G.CLIENTFILE, failed);
-    return false;
-}
-
 void CreditEntry::LeaveKey(int fk) {
     if (fk == 7 && Next() - 1 < 1) {
         ShowMessage("There is no data to be Accessed");
         return;
     }
-    OneMoment();
-    if (!WriteRequests()) return;
+    if (!m_way_out.Save(fk, G.CLIENTFILE, "Could not write " + G.CLIENTFILE,
+                        [this] { return WriteClientFile(sys.files, G.CLIENTFILE, G); }))
+        return;
     LeaveEntryProgram(*this, fk, "CREDIT");
+}
+
+// As F9 does: the request on the form is posted when it passes the checks (silently: nobody may be
+// there to read a message), then the table is written. A request that fails its checks stays out,
+// and a posted one keeps its stored values.
+std::string CreditEntry::KeepOnEnd() {
+    if (!m_editing) return "";
+    bool empty = false, unchanged = false;
+    CleanAndCompare(empty, unchanged);
+    if (!empty && m_current <= kMaxClients) {
+        ClientRecord record{};
+        for (int k = 1; k <= kClientFields; ++k) record[k] = m_form.FieldValues[k];
+        if (!CheckCreditRecord(record)) {
+            G.CLIENT[m_current] = record;
+            if (m_current >= Next()) G.CLIENTNEXT = static_cast<float>(m_current + 1);
+        }
+    }
+    FileResult written = WriteClientFile(sys.files, G.CLIENTFILE, G);
+    return written.ok() ? "" : NotSavedNote(G.CLIENTFILE, written);
 }
 
 }  // namespace krx

@@ -12,7 +12,7 @@ ListEntryKind DecodeKind() {
     k.loaded = &SharedState::DECODELOADED;
     k.file = &SharedState::DECODEFILE;
     k.access = "DECODE";
-    k.entry_width = kDecodeEntryWidth;
+    k.shape = kDecodeEntries;
     return k;
 }
 

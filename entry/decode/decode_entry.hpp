@@ -1,6 +1,6 @@
 // KRX2, the subscriber decode entry: up to 15 subscriber codes in G.DECODE and DECODE.DAT.
 #pragma once
-#include "entry/decode/list_entry.hpp"
+#include "entry/common/list_entry.hpp"
 
 namespace krx {
 

@@ -12,7 +12,7 @@ ListEntryKind SocsecKind(const SharedState& G) {
     k.loaded = &SharedState::SOCSECLOADED;
     k.file = &SharedState::SOCSECFILE;
     k.access = "SOCSEC";
-    k.entry_width = kSocsecEntryWidth;
+    k.shape = kSocsecEntries;
     k.bare_masks = {"-  -"};
     return k;
 }

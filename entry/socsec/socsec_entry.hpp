@@ -2,7 +2,7 @@
 // G.SOCSEC and SOCSEC.DAT. An entry left as its bare "-  -" is made empty; the start-up screen is
 // number 1 in the DTEC run mode and 3 otherwise.
 #pragma once
-#include "entry/decode/list_entry.hpp"
+#include "entry/common/list_entry.hpp"
 
 namespace krx {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cmath>
 
-#include "entry/common/request_files.hpp"
+#include "requests/request_files.hpp"
 #include "sim/reports.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 

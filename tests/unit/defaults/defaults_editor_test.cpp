@@ -182,22 +182,49 @@ TEST(DefaultsEditor, F1ShowsTheHelpThenRepaintsTheWholeForm) {
     EXPECT_EQ(fx.Fields(), Padded(shown));
 }
 
-TEST(DefaultsEditor, AFailedWriteIsReportedAndTheFormStaysWithItsValues) {
+TEST(DefaultsEditor, AFailedWriteIsReportedAndOffersAWayOut) {
     EditorFixture fx(kDemo);
-    // A folder where the new file would be made: the write cannot even start.
-    std::filesystem::create_directory(fx.h.Path("DEFAULT.DAT.tmp"));
+    // A read-only file, as a write-protected disk: the write cannot even start.
+    ::chmod(fx.h.Path("DEFAULT.DAT").c_str(), 0400);
     fx.h.keys.Type("9").Press(key::F(10));
     RunResult r = fx.Run();
     EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
     EXPECT_FALSE(r.ended);
-    size_t at = fx.h.Row(25).find("The defaults were NOT saved: Is a directory");
-    ASSERT_NE(at, std::string::npos);
+    EXPECT_TRUE(fx.Shown("The defaults were NOT saved: Permission denied"));
+    std::string hint = "DEFAULT.DAT was NOT saved; press F10 again to leave without saving";
+    size_t at = fx.h.Row(25).find(hint);
+    ASSERT_NE(at, std::string::npos) << fx.h.Row(25);
     EXPECT_EQ(fx.h.AttrAt(25, static_cast<int>(at) + 1), 0x70);
     EXPECT_EQ(fx.h.Text(1, 72, 8), "SCREEN 8");
     auto shown = kDemo;
     shown[0] = "9234567";
     EXPECT_EQ(fx.Fields(), Padded(shown));
     EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"), DefaultsFile(kDemo));
+
+    // The same key again asks; Y leaves as F10 would have after saving.
+    EditorFixture leave(kDemo);
+    ::chmod(leave.h.Path("DEFAULT.DAT").c_str(), 0400);
+    leave.h.keys.Type("9").Press(key::F(10)).Press(key::F(10)).Type("y");
+    r = leave.Run();
+    EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX5, ProgramId::KRX0}));
+    EXPECT_EQ(leave.h.G.DEFAULT[1], "9234567") << "the values go on in the shared state";
+    EXPECT_EQ(leave.h.ReadFile("DEFAULT.DAT"), DefaultsFile(kDemo));
+}
+
+// Nothing changed: F9 and F10 leave without writing, so a write-protected disk does not matter.
+TEST(DefaultsEditor, NothingChangedLeavesWithoutWriting) {
+    for (int fkey : {9, 10}) {
+        EditorFixture fx(kDemo);
+        ::chmod(fx.h.Path("DEFAULT.DAT").c_str(), 0400);
+        fx.h.keys.Press(key::F(fkey));
+        RunResult r = fx.Run();
+        if (fkey == 9)
+            EXPECT_TRUE(r.ended);
+        else
+            EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX5, ProgramId::KRX0}));
+        EXPECT_FALSE(fx.Shown("NOT saved")) << fkey;
+        EXPECT_EQ(fx.h.ModeOf("DEFAULT.DAT"), 0400) << fkey;
+    }
 }
 
 TEST(DefaultsEditor, MenuChoice9OpensItAndF10SavesBackToTheMenu) {

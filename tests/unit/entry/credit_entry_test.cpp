@@ -319,21 +319,47 @@ TEST(CreditEntry, EnterOnYThenF10KeepsThePreviousFileAsBak) {
     EXPECT_EQ(k.File("CLIENT.BAK"), yesterday);
 }
 
-TEST(CreditEntry, AFailedWriteSaysSoAndStaysWithTheTable) {
+// A folder that cannot be written (a read-only file, a drive letter without its folder) never traps
+// the operator: the message says how to leave without saving, and the same key again asks.
+TEST(CreditEntry, AFailedWriteSaysSoAndOffersAWayOut) {
     for (int fkey : {7, 8, 9, 10}) {
-        Credit k;
-        k.h.WriteFile("CLIENT.DAT", ClientFile(2));
-        k.h.WriteFile("CLIENT.BAK", ClientFile(1));
-        std::filesystem::create_directory(k.h.Path("CLIENT.DAT.tmp"));
-        RunResult r = k.Run("n\r", {F(fkey)});
-        EXPECT_FALSE(r.ended) << fkey;
-        EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX1}) << fkey;
-        EXPECT_EQ(Trimmed(k.h.Row(25)), "Could not write CLIENT.DAT: Is a directory") << fkey;
-        EXPECT_EQ(k.ShownName(), "NAME1") << fkey << ": the form is back";
-        EXPECT_EQ(k.Next(), 3) << fkey;
-        EXPECT_NE(k.h.G.ACCESS, "CREDIT") << fkey;
-        EXPECT_EQ(k.File("CLIENT.DAT"), ClientFile(2)) << fkey;
-        EXPECT_EQ(k.File("CLIENT.BAK"), ClientFile(1)) << fkey;
+        for (bool drive : {false, true}) {
+            std::string where = std::to_string(fkey) + (drive ? " drive B" : " read-only");
+            Credit k;
+            k.h.G.CLIENTFILE = drive ? "B:CLIENT.DAT" : "CLIENT.DAT";
+            // Three requests in the table, two in the file.
+            k.h.WriteFile("CLIENT.DAT", ClientFile(3));
+            PutClientTable(k.h.G, ReadClientFile(k.h.files, "CLIENT.DAT").records);
+            k.h.G.CLIENTLOADED = kYes;
+            k.h.WriteFile("CLIENT.DAT", ClientFile(2));
+            if (!drive) ::chmod(k.h.Path("CLIENT.DAT").c_str(), 0400);
+            std::string name = k.h.G.CLIENTFILE;
+            std::string hint =
+                name + " was NOT saved; press F" + std::to_string(fkey) + " again to leave without saving";
+            // The key fails; again, it asks and N stays; again, it tries and fails; again, Y leaves.
+            RunResult r = k.Run("n\r", {F(fkey), F(fkey), "n", F(fkey), F(fkey), "y"});
+            const auto& seen = k.h.prompts;  // the screen as each key was read
+            ASSERT_EQ(seen.size(), 8u) << where;
+            EXPECT_TRUE(k.Saw("Could not write " + name + ": " +
+                              (drive ? "No such file or directory" : "Permission denied")))
+                << where;
+            EXPECT_EQ(Trimmed(seen[3].RowText(25)), hint) << where;
+            EXPECT_EQ(Trimmed(seen[3].Text(6, 16, 25)), "NAME1") << where << ": the form is back";
+            EXPECT_EQ(Trimmed(seen[4].RowText(25)), "Leave without saving? (Y/N)") << where;
+            EXPECT_EQ(Trimmed(seen[6].RowText(25)), hint) << where << ": N, and the key tried again";
+            EXPECT_EQ(Trimmed(seen[7].RowText(25)), "Leave without saving? (Y/N)") << where;
+
+            // Y leaves as the key would have after a write; the table goes on in the shared state.
+            if (fkey == 9) {
+                EXPECT_TRUE(r.ended) << where;
+            } else {
+                ProgramId next[] = {ProgramId::KRX4, ProgramId::KRX5, ProgramId::KRX0, ProgramId::KRX0};
+                ASSERT_GE(r.started.size(), 2u) << where;
+                EXPECT_EQ(r.started[1], next[fkey - 7]) << where;
+            }
+            EXPECT_EQ(k.Next(), 4) << where;
+            EXPECT_EQ(k.File("CLIENT.DAT"), ClientFile(2)) << where;
+        }
     }
 }
 

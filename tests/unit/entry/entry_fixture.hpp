@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "drive/headless.hpp"
-#include "entry/common/request_files.hpp"
 #include "forms/form_tables.hpp"
+#include "requests/request_files.hpp"
 
 namespace krx::test {
 

@@ -43,7 +43,8 @@ TEST(DecodeEntry, FileRoundTripAndLoadFailures) {
         k.h.WriteFile(k.file, Lines(request));
         RunResult r = k.Run("n\r", {F(10)});
         EXPECT_EQ(k.File(k.file), Lines(request));
-        EXPECT_EQ(k.File(k.file.substr(0, k.file.size() - 4) + ".BAK"), Lines(request));
+        EXPECT_FALSE(k.h.ReadFile(k.file.substr(0, k.file.size() - 4) + ".BAK"))
+            << "unchanged: not written again";
         EXPECT_EQ(r.started.back(), ProgramId::KRX0);
         EXPECT_TRUE(id == ProgramId::KRX2 ? k.h.G.DECODELOADED : k.h.G.SOCSECLOADED);
     }
@@ -166,19 +167,37 @@ TEST(ListEntry, F7SendsOnlyWithAnEntryAndOtherKeysAreRefused) {
     }
 }
 
-TEST(ListEntry, AFailedWriteSaysSoAndStays) {
+TEST(ListEntry, AFailedWriteSaysSoAndOffersAWayOut) {
     for (ProgramId id : {ProgramId::KRX2, ProgramId::KRX3}) {
         List k(id);
         std::string name = k.file.substr(0, k.file.size() - 4);
         k.h.WriteFile(k.file, Lines(Entries({{1, "111-11-1111"}})));
         k.h.WriteFile(name + ".BAK", "older\r\n");
-        std::filesystem::create_directory(k.h.Path(k.file + ".tmp"));
-        RunResult r = k.Run("n\r", {F(9)});
+        ::chmod(k.h.Path(k.file).c_str(), 0400);
+        // The request in the shared state differs from the file.
+        auto& shared = id == ProgramId::KRX2 ? k.h.G.DECODE : k.h.G.SOCSEC;
+        shared[1] = "111-11-1111";
+        shared[2] = "222-22-2222";
+        (id == ProgramId::KRX2 ? k.h.G.DECODELOADED : k.h.G.SOCSECLOADED) = kYes;
+        std::string hint = k.file + " was NOT saved; press F9 again to leave without saving";
+        RunResult r = k.Run("n\r", {F(9), F(9), "n", F(9), F(9)});
+        const auto& seen = k.h.prompts;
+        ASSERT_EQ(seen.size(), 7u);
+        EXPECT_TRUE(k.Saw("Could not write " + k.file + ": Permission denied"));
+        EXPECT_EQ(Trimmed(seen[3].RowText(25)), hint);
+        EXPECT_EQ(seen[3].Text(id == ProgramId::KRX2 ? 8 : 9, id == ProgramId::KRX2 ? 17 : 7, 11),
+                  "111-11-1111");
+        EXPECT_EQ(Trimmed(seen[4].RowText(25)), "Leave without saving? (Y/N)");
+        EXPECT_EQ(Trimmed(seen[6].RowText(25)), hint) << "N stays, and F9 tries again";
         EXPECT_FALSE(r.ended);
-        EXPECT_EQ(Trimmed(k.h.Row(25)), "Could not write " + k.file + ": Is a directory");
-        EXPECT_EQ(k.h.Text(id == ProgramId::KRX2 ? 8 : 9, id == ProgramId::KRX2 ? 17 : 7, 11), "111-11-1111");
         EXPECT_EQ(k.File(k.file), Lines(Entries({{1, "111-11-1111"}})));
         EXPECT_EQ(k.File(name + ".BAK"), "older\r\n");
+
+        List again(id);
+        again.h.WriteFile(again.file, Lines(Entries({{1, "111-11-1111"}})));
+        ::chmod(again.h.Path(again.file).c_str(), 0400);
+        r = again.Run("n\r", {"222\r", F(10), F(10), "Y"});
+        EXPECT_EQ(r.started, (std::vector<ProgramId>{id, ProgramId::KRX0})) << "Y leaves as F10 does";
     }
 }
 

@@ -41,22 +41,22 @@ void WithFileSizeLimit(rlim_t limit, F body) {
 
 TEST(FileFaults, AWriteRefusedPartWayLeavesTheOldFileAndItsBackup) {
     Headless h;
-    WriteOptions secret{0600, true};
-    ASSERT_EQ(h.files.WriteLines("CLIENT.DAT", Lines('a', 10), secret), "");
-    ASSERT_EQ(h.files.WriteLines("CLIENT.DAT", Lines('b', 10), secret), "");
-    std::string why;
+    WriteOptions secret{0600, FileMode::Always, true};
+    ASSERT_TRUE(h.files.WriteLines("CLIENT.DAT", Lines('a', 10), secret).ok());
+    ASSERT_TRUE(h.files.WriteLines("CLIENT.DAT", Lines('b', 10), secret).ok());
+    FileResult why;
     WithFileSizeLimit(4096, [&] { why = h.files.WriteLines("CLIENT.DAT", Lines('c', 2000), secret); });
-    EXPECT_NE(why.find("File too large"), std::string::npos) << why;
+    EXPECT_EQ(why.Reason(), "File too large");
     EXPECT_EQ(*h.ReadFile("CLIENT.DAT"), Bytes(Lines('b', 10)));
     EXPECT_EQ(*h.ReadFile("CLIENT.BAK"), Bytes(Lines('a', 10)));
-    EXPECT_FALSE(h.ReadFile("CLIENT.DAT.tmp"));
+    EXPECT_EQ(h.Listing(), "CLIENT.BAK CLIENT.DAT HELP.DAT") << "no temporary is left";
 }
 
 TEST(FileFaults, KilledAtAnyMomentOfAWriteLeavesTheOldOrTheNewFile) {
     Headless h;
     const auto a = Lines('a', 3000), b = Lines('b', 3000);  // large enough that a write takes a while
-    WriteOptions secret{0600, true};
-    ASSERT_EQ(h.files.WriteLines("CLIENT.DAT", a, secret), "");
+    WriteOptions secret{0600, FileMode::Always, true};
+    ASSERT_TRUE(h.files.WriteLines("CLIENT.DAT", a, secret).ok());
     std::mt19937 rng(7);
     for (int round = 0; round < 25; ++round) {
         pid_t child = ::fork();

@@ -6,6 +6,8 @@
 //     ProgramSwitch   a program ends (SwitchTo, EndSystem); the launcher starts the next one
 //     LineFailure     (access/) a port or printer operation failed; the access program's driver
 //                     hands it to the failure handler of the phase in force
+//     EndRequested    a hang-up or termination reached a key wait; the launcher lets the program
+//                     keep what it holds, then the system ends
 #pragma once
 #include <exception>
 

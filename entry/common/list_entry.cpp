@@ -1,4 +1,4 @@
-#include "entry/decode/list_entry.hpp"
+#include "entry/common/list_entry.hpp"
 
 #include "entry/common/entry_routines.hpp"
 
@@ -24,17 +24,23 @@ void ListEntry::ShowEntries() {
     for (int k = 1; k <= kListEntries; ++k) m_form.FieldValues[k] = Entries()[k];
 }
 
+void ListEntry::TakeFieldValues() {
+    for (int k = 1; k <= kListEntries; ++k) {
+        std::string& value = m_form.FieldValues[k];
+        value = Cleaned(value, m_kind.bare_masks);
+        Entries()[k] = value;
+    }
+}
+
 void ListEntry::Run() {
+    PrepareStartedAlone(*this);
     StartField = 1;
     StartUp();
+    m_editing = true;
     for (;;) {
         m_form.FunctionKey = FormEngine::kNoFunctionKey;
         m_form.EditForm();
-        for (int k = 1; k <= kListEntries; ++k) {
-            std::string& value = m_form.FieldValues[k];
-            value = Cleaned(value, m_kind.bare_masks);
-            Entries()[k] = value;
-        }
+        TakeFieldValues();
         int fk = m_form.FunctionKey;
         if (fk == FormEngine::kNoFunctionKey) continue;
         Loaded() = kYes;
@@ -51,9 +57,9 @@ void ListEntry::StartUp() {
             return;
         }
         if (!Loaded()) {
-            ListFileRead read = ReadListFile(sys.files, File(), m_kind.entry_width);
+            ListFileRead read = ReadListFile(sys.files, File(), m_kind.shape);
             if (read.status != RequestFileStatus::Loaded) {
-                ShowMessage(std::string(kLoadFailed));
+                ReportLoadFailure(*this, File(), read.fault);
                 continue;
             }
             Entries() = read.entries;
@@ -96,15 +102,19 @@ void ListEntry::Leave(int fk) {
             return;
         }
     }
-    OneMoment();
-    std::string failed = WriteListFile(sys.files, File(), Entries());
-    if (!failed.empty()) {
-        // The screen shows "One Moment Please...": the form comes back with the reason on row 25.
-        m_form.remembered_form = 0;
-        m_form.pending_error = WriteFailureMessage(File(), failed);
+    if (!m_way_out.Save(fk, File(), "Could not write " + File(),
+                        [this] { return WriteListFile(sys.files, File(), Entries()); }))
         return;
-    }
     LeaveEntryProgram(*this, fk, m_kind.access);
+}
+
+// As F9 does: the entries on the form become the request, which is written.
+std::string ListEntry::KeepOnEnd() {
+    if (!m_editing) return "";
+    TakeFieldValues();
+    Loaded() = kYes;
+    FileResult written = WriteListFile(sys.files, File(), Entries());
+    return written.ok() ? "" : NotSavedNote(File(), written);
 }
 
 }  // namespace krx

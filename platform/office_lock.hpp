@@ -1,0 +1,41 @@
+// One running copy of the system per office folder: two copies there would each load the request
+// files, and the one that leaves last would silently undo the other's requests. The lock is an
+// exclusive flock on KRX.LCK in the folder, which holds the process id of the copy running there.
+// The kernel lets go of a flock when its process ends in any way, so a crashed or killed copy never
+// leaves the folder locked.
+#pragma once
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace krx {
+
+inline constexpr const char* kOfficeLockName = "KRX.LCK";
+
+class OfficeLock {
+  public:
+    ~OfficeLock();
+    OfficeLock(const OfficeLock&) = delete;
+    OfficeLock& operator=(const OfficeLock&) = delete;
+
+    struct Result {
+        // Held while it lives; also nothing when the folder gives no lock file at all (a
+        // read-only folder), which is no reason to refuse the system.
+        std::unique_ptr<OfficeLock> lock;
+        // Another copy runs in the folder.
+        bool in_use = false;
+        // That copy's process id, 0 when it cannot be read.
+        pid_t holder = 0;
+    };
+    static Result Take(const std::string& folder);
+
+  private:
+    explicit OfficeLock(int fd) : m_fd(fd) {}
+    int m_fd;
+};
+
+// "The system is already in use in this folder (process 1234)".
+std::string InUseMessage(const OfficeLock::Result& taken);
+
+}  // namespace krx

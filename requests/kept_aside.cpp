@@ -1,0 +1,27 @@
+#include "requests/kept_aside.hpp"
+
+#include <cerrno>
+
+namespace krx {
+namespace {
+
+constexpr int kMostCopies = 99;
+
+}  // namespace
+
+KeptAside KeepAside(FileStore& files, const std::string& name) {
+    FileBytes damaged = files.ReadBytes(name);
+    if (!damaged.bytes) return {"", damaged.result};
+    for (int n = 1; n <= kMostCopies; ++n) {
+        std::string copy = name + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+        FileBytes there = files.ReadBytes(copy);
+        if (there.bytes && *there.bytes == *damaged.bytes) return {copy, {}};
+        if (there.bytes || there.result.error != ENOENT) continue;  // the name holds something else
+        FileResult made = files.CreateNew(copy, *damaged.bytes, 0600);
+        if (made.ok()) return {copy, made};
+        if (made.error != EEXIST) return {"", made};
+    }
+    return {"", {EEXIST, files.Resolve(name + ".damaged")}};
+}
+
+}  // namespace krx

@@ -1,0 +1,102 @@
+// The real entry program in a pseudo-terminal, ended from outside while requests are posted only
+// in memory: the window closed (a hang-up), the terminal gone with hang-ups ignored, and CTRL-C on
+// the window-size screen. Each time the requests are in CLIENT.DAT afterwards and the terminal is
+// given back. And one office folder runs one copy of the system at a time.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "drive/pty_program.hpp"
+#include "drive/work_dir.hpp"
+
+namespace krx::e2e {
+namespace {
+
+// krx1 started by its own name with one consumer posted and a second one keyed on the form.
+std::unique_ptr<PtyProgram> TwoConsumersKeyed(const WorkDir& work, const Launch& launch) {
+    auto p = std::make_unique<PtyProgram>(launch);
+    EXPECT_TRUE(p->WaitForText(14, 19, "Create new data (Y/N):Y")) << p->Dump();
+    EXPECT_TRUE(p->WaitForCursor(14, 41)) << p->Dump();
+    p->Type("\r");
+    EXPECT_TRUE(p->WaitForCursor(6, 16)) << p->Dump();
+    const std::string rest = "john\r\r\r123456789" + std::string(10, '\r') + "springfield\ril62701";
+    p->Type("smith\r" + rest);
+    EXPECT_TRUE(p->WaitForText(16, 58, "62701")) << p->Dump();
+    p->Key(VTERM_KEY_ESCAPE);
+    EXPECT_TRUE(p->WaitForText(16, 58, "     ")) << p->Dump();
+    p->Type("jones\r" + rest);
+    EXPECT_TRUE(p->WaitForText(16, 58, "62701")) << p->Dump();
+    EXPECT_FALSE(work.Read("CLIENT.DAT"));
+    return p;
+}
+
+void ExpectBothWritten(const WorkDir& work) {
+    auto written = work.Read("CLIENT.DAT");
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->size() % 2, 0u);
+    EXPECT_EQ(written->substr(0, 7), "SMITH\r\n");
+    EXPECT_EQ(written->substr(written->size() / 2, 7), "JONES\r\n") << "the second request, as F9 posts it";
+}
+
+TEST(KeptOnEnding, AHangUpWritesThePostedRequests) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    auto p = TwoConsumersKeyed(work, Launch(KrxProgram(1)).In(work.path()));
+    p->Signal(SIGHUP);
+    auto status = p->WaitExit();
+    ASSERT_TRUE(status) << p->Dump();
+    EXPECT_EQ(status->signal, SIGHUP) << status->Describe();
+    EXPECT_EQ(p->RestoreProblems(), "");
+    ExpectBothWritten(work);
+}
+
+TEST(KeptOnEnding, CtrlCOnTheWindowSizeScreenWritesThePostedRequests) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    auto p = TwoConsumersKeyed(work, Launch(KrxProgram(1)).In(work.path()));
+    p->Resize(20, 60);
+    ASSERT_TRUE(p->WaitForTextAnywhere("CTRL-C ends the program.")) << p->Dump();
+    p->Ctrl('c');
+    auto status = p->WaitExit();
+    ASSERT_TRUE(status) << p->Dump();
+    EXPECT_EQ(status->signal, SIGINT) << status->Describe();
+    EXPECT_EQ(p->RestoreProblems(), "");
+    ExpectBothWritten(work);
+}
+
+// Started with hang-ups ignored (as nohup does), the program learns of the closed window only from
+// reading its keys.
+TEST(KeptOnEnding, TheTerminalGoneWritesThePostedRequests) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    auto p = TwoConsumersKeyed(
+        work, Launch("/bin/sh").Args({"-c", "trap '' HUP; exec " + KrxProgram(1)}).In(work.path()));
+    p->HangUp();
+    auto status = p->WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->signal, SIGHUP) << status->Describe();
+    ExpectBothWritten(work);
+}
+
+TEST(OfficeFolder, ASecondCopyIsRefusedAndACrashedOneBlocksNothing) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    PtyProgram first(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
+    ASSERT_TRUE(first.WaitForText(5, 42, "1.11")) << first.Dump();
+
+    PtyProgram second(Launch(KrxProgram(1)).Argv0("krx1").In(work.path()));
+    auto refused = second.WaitExit();
+    ASSERT_TRUE(refused) << second.Dump();
+    EXPECT_EQ(refused->code, 1) << refused->Describe();
+    EXPECT_TRUE(second.WaitForTextAnywhere("krx1: The system is already in use in this folder (process " +
+                                           std::to_string(first.pid()) + ")"))
+        << second.Dump();
+    EXPECT_TRUE(first.Running()) << "the first copy is untouched";
+
+    first.Signal(SIGKILL);
+    ASSERT_TRUE(first.WaitExit());
+    PtyProgram third(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
+    EXPECT_TRUE(third.WaitForText(5, 42, "1.11")) << third.Dump();
+}
+
+}  // namespace
+}  // namespace krx::e2e
