@@ -32,7 +32,9 @@ void AccessProgram::Run() {
     int fields = StartUp();
     m_call_end.CheckKeys();
     m_state.phase = Phase::LoadingRequests;
-    if (!LoadRequests(G, sys.files)) m_call_end.NoData();
+    RequestsLoaded loaded = LoadRequests(G, sys.files);
+    if (!loaded.fault.empty()) m_call_end.FileNotLoaded(loaded.fault);
+    if (!loaded.to_send) m_call_end.NoData();
     AccessForm(fields);
     KeyLegend();
     TheCall();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "requests/load_fault.hpp"
+
 namespace krx {
 
 void CallEnd::CheckKeys() {
@@ -119,6 +121,13 @@ void CallEnd::OnlineFailure(const LineFailure& failure) {
 void CallEnd::NoConnection() {
     m_program.ShowMessage("No connection could be established with the bureau");
     HangUpToMenu();
+}
+
+void CallEnd::FileNotLoaded(const std::string& fault) {
+    m_program.ShowMessage(std::string(kLoadFailed));
+    m_program.ShowMessage(fault.substr(0, 80));
+    m_program.OneMoment();
+    m_program.SwitchTo(ProgramId::KRX0);
 }
 
 void CallEnd::NoData() {

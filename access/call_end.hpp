@@ -39,6 +39,9 @@ class CallEnd final : public LineWatcher {
     // resumes the step (the modem check: the check has failed); otherwise it ends the program.
     void HandleFailure(const LineFailure& failure);
     [[noreturn]] void NoConnection();
+    // A request file that is there but would not load: nothing of it is sent, and the operator is
+    // told which line is at fault and why, then back to the main menu.
+    [[noreturn]] void FileNotLoaded(const std::string& fault);
     [[noreturn]] void NoData();
 
   private:

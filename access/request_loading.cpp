@@ -12,30 +12,44 @@ bool AnyEntry(const std::array<std::string, 16>& entries) {
     return false;
 }
 
+// The words for a file that is there but did not load; a missing file has none.
+std::string FaultText(const std::string& name, const LoadFault& fault) {
+    if (fault.kind == LoadFaultKind::None || fault.kind == LoadFaultKind::Unreadable) return "";
+    return DescribeLoadFault(name, fault);
+}
+
 // Reads DECODE.DAT or SOCSEC.DAT into its table; false when the file gives no request.
-bool LoadList(FileStore& files, const std::string& name, int width, std::array<std::string, 16>& table) {
+bool LoadList(FileStore& files, const std::string& name, int width, std::array<std::string, 16>& table,
+              std::string& fault) {
     ListFileRead read = ReadListFile(files, name, width);
-    if (read.status != RequestFileStatus::Loaded) return false;
+    if (read.status != RequestFileStatus::Loaded) {
+        fault = FaultText(name, read.fault);
+        return false;
+    }
     for (int i = 1; i <= kListEntries; ++i) table[i] = read.entries[i];
     return true;
 }
 
 }  // namespace
 
-bool LoadRequests(SharedState& G, FileStore& files) {
+RequestsLoaded LoadRequests(SharedState& G, FileStore& files) {
     const std::string& kind = G.ACCESS;
+    RequestsLoaded nothing;
     if (kind == "CREDIT" && !G.CLIENTLOADED) {
         ClientFileRead read = ReadClientFile(files, G.CLIENTFILE);
-        if (read.status != RequestFileStatus::Loaded) return false;
+        if (read.status != RequestFileStatus::Loaded) {
+            nothing.fault = FaultText(G.CLIENTFILE, read.fault);
+            return nothing;
+        }
         PutClientTable(G, read.records);
         G.CLIENTLOADED = kYes;
     }
     if (kind == "DECODE" && !G.DECODELOADED) {
-        if (!LoadList(files, G.DECODEFILE, kDecodeEntryWidth, G.DECODE)) return false;
+        if (!LoadList(files, G.DECODEFILE, kDecodeEntryWidth, G.DECODE, nothing.fault)) return nothing;
         G.DECODELOADED = kYes;
     }
     if (kind == "SOCSEC" && !G.SOCSECLOADED) {
-        if (!LoadList(files, G.SOCSECFILE, kSocsecEntryWidth, G.SOCSEC)) return false;
+        if (!LoadList(files, G.SOCSECFILE, kSocsecEntryWidth, G.SOCSEC, nothing.fault)) return nothing;
         G.SOCSECLOADED = kYes;
     }
 
@@ -45,19 +59,19 @@ bool LoadRequests(SharedState& G, FileStore& files) {
     if (kind == "CREDIT" || (kind == "ALL" && G.CLIENTLOADED)) found = HasCreditRequests(G);
     if (kind == "CREDIT" && !found) {
         G.CLIENTLOADED = 0;
-        return false;
+        return nothing;
     }
     if (kind == "DECODE" || kind == "ALL") found = AnyEntry(G.DECODE) || found;
     if (kind == "DECODE" && !found) {
         G.DECODELOADED = 0;
-        return false;
+        return nothing;
     }
     if (kind == "SOCSEC" || kind == "ALL") found = AnyEntry(G.SOCSEC) || found;
     if (kind == "SOCSEC" && !found) {
         G.SOCSECLOADED = 0;
-        return false;
+        return nothing;
     }
-    return kind != "ALL" || found;
+    return {kind != "ALL" || found, ""};
 }
 
 }  // namespace krx

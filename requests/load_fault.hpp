@@ -2,6 +2,7 @@
 // program that reads the file can tell the operator the same words.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace krx {
 
@@ -32,6 +33,9 @@ struct LoadFault {
     // PictureMismatch: the field's picture, as "999-99-9999".
     std::string picture;
 };
+
+// What every program says first when a request file does not load.
+inline constexpr std::string_view kLoadFailed = "An error was encountered while loading that file";
 
 // The fault in plain words, beginning with the file's name as the programs write it:
 // "CLIENT.DAT line 32 is too long for field 5 (at most 11 characters)".

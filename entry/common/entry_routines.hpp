@@ -12,8 +12,6 @@
 
 namespace krx {
 
-inline constexpr std::string_view kLoadFailed = "An error was encountered while loading that file";
-
 // Started by name rather than from the main menu (the shared state shows no start-up and names no
 // files): reads DEFAULT.DAT and sets the request paths as the main menu's first start does, so
 // every key leads where it leads from the menu.

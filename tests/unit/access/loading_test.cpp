@@ -25,8 +25,10 @@ struct LoadCase {
     const char* name;
     std::string access;
     std::map<std::string, std::string> files;
-    std::vector<std::string> requests;  // empty: "There is No data to Send" and no call
+    std::vector<std::string> requests;  // empty: no call
     int16_t loaded_after;               // the kind's flag afterwards
+    // A file that is there but does not load: what is said instead of "There is No data to Send".
+    std::string fault = "";
 };
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -42,7 +44,11 @@ TEST_P(Loading, RequestFilesAndThePresenceCheck) {
     for (const auto& [name, text] : c.files) h.WriteFile(name, text);
     TypeForm();
     EXPECT_EQ(Call().started, (std::vector<ProgramId>{ProgramId::KRX4, ProgramId::KRX0}));
-    EXPECT_EQ(Shown("There is No data to Send"), c.requests.empty());
+    EXPECT_EQ(Shown("There is No data to Send"), c.requests.empty() && c.fault.empty());
+    if (!c.fault.empty()) {
+        EXPECT_TRUE(Shown("An error was encountered while loading that file"));
+        EXPECT_TRUE(Shown(c.fault)) << c.fault;
+    }
     EXPECT_EQ(sim.openings(), c.requests.empty() ? 0 : 1);
     EXPECT_EQ(sim.bureau().requests(), c.requests);
     int16_t flag = c.access == "CREDIT"   ? h.G.CLIENTLOADED
@@ -68,8 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "CREDIT",
                  {{"b/CLIENT.DAT", ClientFile({Consumer("DOE", "JANE")}) + "SMITH\r\nJOHN\r\n"}},
                  {},
-                 0},
-        LoadCase{"DecodeFileOfFourteenLines", "DECODE", {{"DECODE.DAT", ListFile(14, {{1, "AB12"}})}}, {}, 0},
+                 0,
+                 "B:CLIENT.DAT ends inside request 2 (at line 29)"},
+        LoadCase{"DecodeFileOfFourteenLines",
+                 "DECODE",
+                 {{"DECODE.DAT", ListFile(14, {{1, "AB12"}})}},
+                 {},
+                 0,
+                 "DECODE.DAT has only 14 of its 15 lines"},
         LoadCase{"DecodeOnlyTheLastLine",
                  "DECODE",
                  {{"DECODE.DAT", ListFile(15, {{15, "ZZ99"}})}},
@@ -80,9 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "SOCSEC",
                  {{"SOCSEC.DAT", ListFile(15, {{1,
                                                 "123-45-\x04"
-                                                "6789"}})}},
+                                                "789"}})}},
                  {},
-                 0}),
+                 0,
+                 "SOCSEC.DAT line 1 has a character outside 32..126 (code 4)"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CallTest, AllWithNothingAnywhereLeavesTheFlagsAsTheyWere) {
