@@ -15,8 +15,30 @@ constexpr char kEscByte = '\x1b';
 constexpr size_t kLongestSequence = 64;
 
 enum class Named : uint8_t {
-    Up, Down, Right, Left, Home, End, Center, Insert, Delete, PgUp, PgDn, BackTab,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Up,
+    Down,
+    Right,
+    Left,
+    Home,
+    End,
+    Center,
+    Insert,
+    Delete,
+    PgUp,
+    PgDn,
+    BackTab,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 // The PC's scan codes of a key alone and with Shift, Ctrl or Alt (0: the PC has none). Shift leaves
@@ -25,22 +47,22 @@ struct PcCodes {
     uint8_t plain, shift, ctrl, alt;
 };
 constexpr std::array<PcCodes, 24> kPcCodes = {{
-    {72, 72, 141, 152},   // Up
-    {80, 80, 145, 160},   // Down
-    {77, 77, 116, 157},   // Right
-    {75, 75, 115, 155},   // Left
-    {71, 71, 119, 151},   // Home
-    {79, 79, 117, 159},   // End
-    {76, 76, 143, 0},     // Center (keypad 5)
-    {82, 82, 146, 162},   // Insert
-    {83, 83, 147, 163},   // Delete
-    {73, 73, 132, 153},   // PgUp
-    {81, 81, 118, 161},   // PgDn
-    {15, 15, 148, 165},   // Shift-Tab
-    {59, 84, 94, 104},    {60, 85, 95, 105},  {61, 86, 96, 106},  {62, 87, 97, 107},  // F1-F4
-    {63, 88, 98, 108},    {64, 89, 99, 109},  {65, 90, 100, 110}, {66, 91, 101, 111},  // F5-F8
-    {67, 92, 102, 112},   {68, 93, 103, 113},                                          // F9, F10
-    {133, 135, 137, 139}, {134, 136, 138, 140},                                        // F11, F12
+    {72, 72, 141, 152},                                                                  // Up
+    {80, 80, 145, 160},                                                                  // Down
+    {77, 77, 116, 157},                                                                  // Right
+    {75, 75, 115, 155},                                                                  // Left
+    {71, 71, 119, 151},                                                                  // Home
+    {79, 79, 117, 159},                                                                  // End
+    {76, 76, 143, 0},                                                                    // Center (keypad 5)
+    {82, 82, 146, 162},                                                                  // Insert
+    {83, 83, 147, 163},                                                                  // Delete
+    {73, 73, 132, 153},                                                                  // PgUp
+    {81, 81, 118, 161},                                                                  // PgDn
+    {15, 15, 148, 165},                                                                  // Shift-Tab
+    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},   // F1-F4
+    {63, 88, 98, 108},    {64, 89, 99, 109},    {65, 90, 100, 110}, {66, 91, 101, 111},  // F5-F8
+    {67, 92, 102, 112},   {68, 93, 103, 113},                                            // F9, F10
+    {133, 135, 137, 139}, {134, 136, 138, 140},                                          // F11, F12
 }};
 
 // Modifier bits as xterm numbers them in a parameter (parameter = 1 + bits).
@@ -55,15 +77,28 @@ struct LetterKey {
     int mods;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'*', 'A', Named::Up, 0},       {'*', 'B', Named::Down, 0},      {'*', 'C', Named::Right, 0},
-    {'*', 'D', Named::Left, 0},     {'*', 'H', Named::Home, 0},      {'*', 'F', Named::End, 0},
-    {'*', 'E', Named::Center, 0},   {'[', 'G', Named::Center, 0},    {'*', 'P', Named::F1, 0},
-    {'*', 'Q', Named::F2, 0},       {'*', 'R', Named::F3, 0},        {'*', 'S', Named::F4, 0},
+    {'*', 'A', Named::Up, 0},
+    {'*', 'B', Named::Down, 0},
+    {'*', 'C', Named::Right, 0},
+    {'*', 'D', Named::Left, 0},
+    {'*', 'H', Named::Home, 0},
+    {'*', 'F', Named::End, 0},
+    {'*', 'E', Named::Center, 0},
+    {'[', 'G', Named::Center, 0},
+    {'*', 'P', Named::F1, 0},
+    {'*', 'Q', Named::F2, 0},
+    {'*', 'R', Named::F3, 0},
+    {'*', 'S', Named::F4, 0},
     {'[', 'Z', Named::BackTab, 0},
     // rxvt: Shift-arrows as ESC [ a..d, Ctrl-arrows as ESC O a..d.
-    {'[', 'a', Named::Up, kShift},  {'[', 'b', Named::Down, kShift}, {'[', 'c', Named::Right, kShift},
-    {'[', 'd', Named::Left, kShift}, {'O', 'a', Named::Up, kCtrl},   {'O', 'b', Named::Down, kCtrl},
-    {'O', 'c', Named::Right, kCtrl}, {'O', 'd', Named::Left, kCtrl},
+    {'[', 'a', Named::Up, kShift},
+    {'[', 'b', Named::Down, kShift},
+    {'[', 'c', Named::Right, kShift},
+    {'[', 'd', Named::Left, kShift},
+    {'O', 'a', Named::Up, kCtrl},
+    {'O', 'b', Named::Down, kCtrl},
+    {'O', 'c', Named::Right, kCtrl},
+    {'O', 'd', Named::Left, kCtrl},
 };
 
 // ESC [ number ~ (xterm, vt220, PuTTY, rxvt, the Linux console). rxvt ends the same numbers in $
@@ -73,10 +108,10 @@ struct NumberKey {
     Named key;
 };
 constexpr NumberKey kNumberKeys[] = {
-    {1, Named::Home},  {2, Named::Insert}, {3, Named::Delete}, {4, Named::End},  {5, Named::PgUp},
-    {6, Named::PgDn},  {7, Named::Home},   {8, Named::End},    {11, Named::F1},  {12, Named::F2},
-    {13, Named::F3},   {14, Named::F4},    {15, Named::F5},    {17, Named::F6},  {18, Named::F7},
-    {19, Named::F8},   {20, Named::F9},    {21, Named::F10},   {23, Named::F11}, {24, Named::F12},
+    {1, Named::Home}, {2, Named::Insert}, {3, Named::Delete}, {4, Named::End},  {5, Named::PgUp},
+    {6, Named::PgDn}, {7, Named::Home},   {8, Named::End},    {11, Named::F1},  {12, Named::F2},
+    {13, Named::F3},  {14, Named::F4},    {15, Named::F5},    {17, Named::F6},  {18, Named::F7},
+    {19, Named::F8},  {20, Named::F9},    {21, Named::F10},   {23, Named::F11}, {24, Named::F12},
 };
 
 // The Linux console's F1-F5: ESC [ [ A..E.

@@ -22,7 +22,7 @@ std::string Upper(std::string s) {
 
 const char* const kKeys[] = {"COM1", "COM2", "LPT1",    "LPT2",    "LPT3",  "LPT4", "LPT5",
                              "LPT6", "LPT7", "LPT8",    "LPT9",    "A",     "B",    "C",
-                             "D",    "E",    "SCREENS", "LOCKDIR", "SHARE", "SIM"};
+                             "D",    "E",    "SCREENS", "LOCKDIR", "SHARE", "SIM",  "ESCDELAY"};
 
 }  // namespace
 
@@ -33,6 +33,7 @@ Settings::Settings() {
     m_values["SCREENS"] = "screens";
     m_values["LOCKDIR"] = "/var/lock";
     m_values["SHARE"] = KRX_DATADIR;
+    m_values["ESCDELAY"] = "25";
 }
 
 bool Settings::LoadFile(const std::string& path) {

@@ -13,6 +13,8 @@
 //                   directory has none
 //   SIM             options of the built-in simulator, as krx-bureau takes them
 //                   (for example "--member 1234567 --code 4321")
+//   ESCDELAY        milliseconds the terminal waits after an ESC before taking it as the Esc key
+//                   rather than the start of a key's escape sequence (0 to 1000, default 25)
 #pragma once
 #include <map>
 #include <string>

@@ -53,8 +53,12 @@ TEST(KeyDecoder, EveryCommonEncodingOfTheKeysTheProgramsUse) {
     const Case cases[] = {
         {"CSI arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {key::kUp, key::kDown, key::kRight, key::kLeft}},
         {"SS3 arrows", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, {key::kUp, key::kDown, key::kRight, key::kLeft}},
-        {"Home and End, CSI and SS3", {"\x1b[H\x1b[F\x1bOH\x1bOF"}, {key::kHome, key::kEnd, key::kHome, key::kEnd}},
-        {"Home and End, numbered", {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~"}, {key::kHome, key::kEnd, key::kHome, key::kEnd}},
+        {"Home and End, CSI and SS3",
+         {"\x1b[H\x1b[F\x1bOH\x1bOF"},
+         {key::kHome, key::kEnd, key::kHome, key::kEnd}},
+        {"Home and End, numbered",
+         {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~"},
+         {key::kHome, key::kEnd, key::kHome, key::kEnd}},
         {"Insert Delete PgUp PgDn",
          {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
          {key::kInsert, key::kDelete, key::kPgUp, key::kPgDn}},
@@ -62,7 +66,9 @@ TEST(KeyDecoder, EveryCommonEncodingOfTheKeysTheProgramsUse) {
         {"xterm F5-F10",
          {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"},
          {key::F(5), key::F(6), key::F(7), key::F(8), key::F(9), key::F(10)}},
-        {"vt220 and PuTTY F1-F4", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"}, {key::F(1), key::F(2), key::F(3), key::F(4)}},
+        {"vt220 and PuTTY F1-F4",
+         {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"},
+         {key::F(1), key::F(2), key::F(3), key::F(4)}},
         {"Linux console F1-F5",
          {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
          {key::F(1), key::F(2), key::F(3), key::F(4), key::F(5)}},
@@ -73,7 +79,9 @@ TEST(KeyDecoder, EveryCommonEncodingOfTheKeysTheProgramsUse) {
         {"modifier after SS3", {"\x1bO5P"}, {kCtrlF1}},
         {"rxvt: Ctrl-F1, Shift-Home, Ctrl-Up", {"\x1b[11^\x1b[7$\x1bOa"}, {kCtrlF1, key::kHome, kCtrlUp}},
         {"Alt as a leading ESC, and as a modifier", {"\x1b\x1b[A\x1b[1;3A"}, {kAltUp, kAltUp}},
-        {"application keypad types its characters", {"\x1bOp\x1bOy\x1bOn\x1bOM"}, {"0", "9", ".", key::kEnter}},
+        {"application keypad types its characters",
+         {"\x1bOp\x1bOy\x1bOn\x1bOM"},
+         {"0", "9", ".", key::kEnter}},
     };
     for (const auto& c : cases) {
         KeyDecoder d;
@@ -85,10 +93,14 @@ TEST(KeyDecoder, ControlBytesAndTextAsThePcHasThem) {
     const Case cases[] = {
         {"Backspace as 127 or 8", {"\x7f\b"}, {key::kBackspace, key::kBackspace}},
         {"Enter as CR or LF", {"\r\n"}, {key::kEnter, key::kEnter}},
-        {"CTRL-@ has a scan code; other control keys are themselves", {std::string("\0\x03\t\x13", 4)},
+        {"CTRL-@ has a scan code; other control keys are themselves",
+         {std::string("\0\x03\t\x13", 4)},
          {key::Ext(3), "\x03", "\t", "\x13"}},
         {"UTF-8 to CP437", {"a\xc3\xa9\xe2\x95\x90"}, {"a", "\x82", "\xcd"}},
-        {"characters the PC cannot show are dropped", {"\xe2\x82\xac" "b"}, {"b"}},
+        {"characters the PC cannot show are dropped",
+         {"\xe2\x82\xac"
+          "b"},
+         {"b"}},
         {"bytes that are no UTF-8 are dropped", {"\xff\xc3x\x80y"}, {"x", "y"}},
     };
     for (const auto& c : cases) {
@@ -149,7 +161,9 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeAndTypeNothing) {
         {"an unknown Linux console key", {"\x1b[[Zx"}, {key::kUnknown, "x"}},
         {"broken by a control byte, which is a key of its own", {"\x1b[12\r"}, {key::kUnknown, key::kEnter}},
         {"split across reads", {"\x1b[9", "9", "~x"}, {key::kUnknown, "x"}},
-        {"too long to hold", {"\x1b[" + std::string(100, '1'), std::string(100, '2') + "~x"}, {key::kUnknown, "x"}},
+        {"too long to hold",
+         {"\x1b[" + std::string(100, '1'), std::string(100, '2') + "~x"},
+         {key::kUnknown, "x"}},
     };
     for (const auto& c : cases) {
         KeyDecoder d;
@@ -159,7 +173,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeAndTypeNothing) {
 
 TEST(KeyDecoder, TheTerminalsOwnEntriesComeFirst) {
     KeyDecoder d;
-    d.Add("\x1b[M", key::F(1));  // a console that sends ESC [ M for F1
+    d.Add("\x1b[M", key::F(1));   // a console that sends ESC [ M for F1
     d.Add("\x7f", key::kDelete);  // and 127 for its Delete key
     Check(d, {"own entries", {"\x1b[M\x7f\b\x1b[A"}, {key::F(1), key::kDelete, key::kBackspace, key::kUp}});
     Check(d, {"an own entry, cut", {"\x1b[", "M"}, {key::F(1)}});
