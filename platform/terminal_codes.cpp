@@ -40,7 +40,8 @@ GlyphTable MakeGlyphs(bool utf8, std::string_view acsc, const std::function<std:
     // acsc pairs a line-drawing letter with the byte this terminal shows it for.
     std::array<char, 128> line_byte{};
     for (size_t i = 0; i + 1 < acsc.size(); i += 2)
-        if (static_cast<unsigned char>(acsc[i]) < 128) line_byte[static_cast<unsigned char>(acsc[i])] = acsc[i + 1];
+        if (static_cast<unsigned char>(acsc[i]) < 128)
+            line_byte[static_cast<unsigned char>(acsc[i])] = acsc[i + 1];
 
     GlyphTable glyphs;
     for (int code = 0; code < 256; ++code) {

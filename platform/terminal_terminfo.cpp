@@ -94,7 +94,8 @@ TerminalCodes TerminfoCodes(bool utf8, const std::function<std::string(char32_t)
     TerminalCodes c;
     std::string cup = Cap("cup"), csr = Cap("csr");
     c.move = [cup](int row, int col) { return Param2(cup, row - 1, col - 1); };
-    if (!csr.empty()) c.scroll_region = [csr](int top, int bottom) { return Param2(csr, top - 1, bottom - 1); };
+    if (!csr.empty())
+        c.scroll_region = [csr](int top, int bottom) { return Param2(csr, top - 1, bottom - 1); };
     c.index = Cap("ind");
     if (c.index.empty()) c.index = "\n";
     c.clear = Cap("clear");
@@ -123,13 +124,13 @@ void AddTerminfoKeys(KeyDecoder& decoder) {
         std::string key;
     };
     const KeyCap caps[] = {
-        {"kcuu1", key::kUp},    {"kcud1", key::kDown},    {"kcuf1", key::kRight},  {"kcub1", key::kLeft},
-        {"khome", key::kHome},  {"kend", key::kEnd},      {"kich1", key::kInsert}, {"kdch1", key::kDelete},
-        {"kpp", key::kPgUp},    {"knp", key::kPgDn},      {"kf1", key::F(1)},      {"kf2", key::F(2)},
-        {"kf3", key::F(3)},     {"kf4", key::F(4)},       {"kf5", key::F(5)},      {"kf6", key::F(6)},
-        {"kf7", key::F(7)},     {"kf8", key::F(8)},       {"kf9", key::F(9)},      {"kf10", key::F(10)},
+        {"kcuu1", key::kUp},     {"kcud1", key::kDown},   {"kcuf1", key::kRight},  {"kcub1", key::kLeft},
+        {"khome", key::kHome},   {"kend", key::kEnd},     {"kich1", key::kInsert}, {"kdch1", key::kDelete},
+        {"kpp", key::kPgUp},     {"knp", key::kPgDn},     {"kf1", key::F(1)},      {"kf2", key::F(2)},
+        {"kf3", key::F(3)},      {"kf4", key::F(4)},      {"kf5", key::F(5)},      {"kf6", key::F(6)},
+        {"kf7", key::F(7)},      {"kf8", key::F(8)},      {"kf9", key::F(9)},      {"kf10", key::F(10)},
         {"kf11", key::Ext(133)}, {"kf12", key::Ext(134)}, {"kcbt", key::Ext(15)},  {"ka1", key::kHome},
-        {"ka3", key::kPgUp},    {"kb2", key::Ext(76)},    {"kc1", key::kEnd},      {"kc3", key::kPgDn},
+        {"ka3", key::kPgUp},     {"kb2", key::Ext(76)},   {"kc1", key::kEnd},      {"kc3", key::kPgDn},
         {"kent", key::kEnter},
     };
     for (const auto& c : caps) {

@@ -160,7 +160,10 @@ TEST(FrameRenderer, AKeyInAFormCostsFewBytesAndAnUnchangedScreenNone) {
         {"Home", [](Screen& x) { x.cursor.col = 28; }},
         {"Right", [](Screen& x) { x.cursor.col = 29; }},
         {"Left", [](Screen& x) { x.cursor.col = 28; }},
-        {"Down to the next field", [](Screen& x) { x.cursor = {7, 28, true, true}; }},
+        {"Down to the next field",
+         [](Screen& x) {
+             x.cursor = {7, 28, true, true};
+         }},
         {"the cursor hidden", [](Screen& x) { x.cursor.shown = false; }},
         {"and shown", [](Screen& x) { x.cursor.shown = true; }},
     };
@@ -203,7 +206,8 @@ TEST(FrameRenderer, WithoutUtf8TheFramesAreLineCharactersOrAsciiNeverOtherBytes)
         Write(s, 2, 1, std::string(80, '\xcd'), kNormal);
         Write(s, 3, 1, "caf\x82 \xb3", kNormal);
         std::string bytes = t.Draw(s);
-        for (char b : bytes) ASSERT_LT(static_cast<unsigned char>(b), 0x80) << "a byte the locale cannot show";
+        for (char b : bytes)
+            ASSERT_LT(static_cast<unsigned char>(b), 0x80) << "a byte the locale cannot show";
         EXPECT_EQ(t.emulator.Char(2, 1), c.rule_shown);
         EXPECT_EQ(t.emulator.Char(2, 80), c.rule_shown);
         EXPECT_EQ(t.emulator.Char(3, 4), U'?') << "a character the locale has not";
@@ -213,10 +217,13 @@ TEST(FrameRenderer, WithoutUtf8TheFramesAreLineCharactersOrAsciiNeverOtherBytes)
 }
 
 TEST(FrameRenderer, TheCursorIsShownAndBlockShapedExactlyWhenTheModelSaysSo) {
-    const std::string kShow = "\x1b[?25h", kHide = "\x1b[?25l", kBlock = "\x1b[1 q", kNormalShape = "\x1b[0 q";
+    const std::string kShow = "\x1b[?25h", kHide = "\x1b[?25l", kBlock = "\x1b[1 q",
+                      kNormalShape = "\x1b[0 q";
     Terminal t;
     Screen s;
-    auto has = [](const std::string& bytes, const std::string& what) { return bytes.find(what) != std::string::npos; };
+    auto has = [](const std::string& bytes, const std::string& what) {
+        return bytes.find(what) != std::string::npos;
+    };
     std::string bytes = t.Draw(s);
     EXPECT_TRUE(has(bytes, kHide));
     EXPECT_FALSE(has(bytes, kNormalShape)) << "the terminal's own shape is left alone";
