@@ -86,8 +86,8 @@ std::vector<Row> KeystrokeOutput() {
     // until the terminal is quiet.
     std::vector<std::function<void()>> keys;
     for (char c : std::string("98765432")) keys.emplace_back([&p, c] { p->Type(std::string(1, c)); });
-    for (VTermKey k : {VTERM_KEY_HOME, VTERM_KEY_RIGHT, VTERM_KEY_LEFT, VTERM_KEY_END, VTERM_KEY_INS, VTERM_KEY_DEL,
-                       VTERM_KEY_DOWN, VTERM_KEY_UP})
+    for (VTermKey k : {VTERM_KEY_HOME, VTERM_KEY_RIGHT, VTERM_KEY_LEFT, VTERM_KEY_END, VTERM_KEY_INS,
+                       VTERM_KEY_DEL, VTERM_KEY_DOWN, VTERM_KEY_UP})
         keys.emplace_back([&p, k] { p->Key(k); });
     std::vector<double> bytes;
     for (const auto& press : keys) {

@@ -20,7 +20,8 @@ class TerminalsInTmux : public ::testing::TestWithParam<std::string> {
     void SetUp() override {
         if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps)";
         work.WriteDemoSetup();
-        t = std::make_unique<TmuxSession>(work.path(), std::vector<std::string>{"TERM=" + GetParam(), "LANG=C.UTF-8"},
+        t = std::make_unique<TmuxSession>(work.path(),
+                                          std::vector<std::string>{"TERM=" + GetParam(), "LANG=C.UTF-8"},
                                           std::vector<std::string>{KrxProgram(0), "CREDIT"});
     }
 
@@ -31,10 +32,10 @@ class TerminalsInTmux : public ::testing::TestWithParam<std::string> {
     ::testing::AssertionResult At(const std::string& what, const std::function<bool()>& done) {
         if (t->WaitForKeyWait(done)) return ::testing::AssertionSuccess();
         Cursor c = t->Cursor();
-        return ::testing::AssertionFailure() << "not reached: " << what << "; the cursor "
-                                             << (c.shown ? "shown" : "hidden") << " at " << c.row << "," << c.col
-                                             << "; the screen:\n"
-                                             << t->Screen();
+        return ::testing::AssertionFailure()
+               << "not reached: " << what << "; the cursor " << (c.shown ? "shown" : "hidden") << " at "
+               << c.row << "," << c.col << "; the screen:\n"
+               << t->Screen();
     }
     std::function<bool()> Menu() {
         return [this] { return Shows(1, "SCREEN 0") && t->Cursor() == Cursor{true, 21, 47}; };
@@ -116,8 +117,8 @@ TEST_P(TerminalsInTmux, EndedFromOutsideTheTerminalIsGivenBackWithItsCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalsInTmux,
-                         ::testing::Values("xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux",
-                                           "vt220", "rxvt-unicode"),
+                         ::testing::Values("xterm-256color", "xterm", "screen-256color", "tmux-256color",
+                                           "linux", "vt220", "rxvt-unicode"),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                              std::string name = param.param;
                              for (char& c : name)

@@ -43,7 +43,8 @@ std::string Run(const std::vector<std::string>& args, bool* ok) {
     std::string text;
     char buf[4096];
     ssize_t n;
-    while (spawned == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    while (spawned == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
     ::close(out[0]);
     int status = 0;
     if (spawned == 0) ::waitpid(pid, &status, 0);
@@ -77,8 +78,8 @@ TmuxSession::TmuxSession(const std::string& dir, const std::vector<std::string>&
     for (const auto& a : argv) command += " " + Quoted(a);
     command += std::string("; echo; echo ") + kEnded + " $?; exec sleep 3600";
     bool ok = false;
-    Run({"tmux", "-L", m_socket, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", dir,
-         command},
+    Run({"tmux", "-L", m_socket, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", "80", "-y", "25",
+         "-c", dir, command},
         &ok);
     if (!ok) throw std::runtime_error("tmux did not start a session on socket " + m_socket);
     // The program is the shell's child.

@@ -23,7 +23,8 @@ class TmuxSession {
     // tmux is installed.
     static bool Available();
 
-    TmuxSession(const std::string& dir, const std::vector<std::string>& env, const std::vector<std::string>& argv);
+    TmuxSession(const std::string& dir, const std::vector<std::string>& env,
+                const std::vector<std::string>& argv);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
