@@ -228,7 +228,10 @@ Sequence ReadSequence(std::string_view s) {
     while (i < s.size() && IsParameter(s[i])) ++i;
     size_t params_end = i;
     while (i < s.size() && IsIntermediate(s[i])) ++i;
-    if (i >= s.size()) return {s.size() >= kLongestSequence ? Kind::Overlong : Kind::Incomplete, 0, {}};
+    // Too long to be a key: the start goes out, the rest is dropped up to the final byte (the same
+    // however the bytes were split into reads).
+    if (i >= kLongestSequence) return {Kind::Overlong, kLongestSequence, {}};
+    if (i >= s.size()) return {Kind::Incomplete, 0, {}};
     char final = s[i];
     if (!IsFinal(final)) return {Kind::Broken, i, {}};
     if (params_end != i) return {Kind::Whole, i + 1, {}};  // with intermediates: no key
@@ -362,7 +365,7 @@ KeyDecoder::Match KeyDecoder::DecodeEscape(std::string_view s) const {
         case Sequence::Kind::Incomplete:
             return {Match::Kind::Incomplete, 0, ""};
         case Sequence::Kind::Overlong:
-            return {Match::Kind::Overlong, s.size(), key::kUnknown};
+            return {Match::Kind::Overlong, seq.length + extra, key::kUnknown};
         case Sequence::Kind::Broken:
             return {Match::Kind::Key, seq.length + extra, key::kUnknown};
         case Sequence::Kind::Whole:
