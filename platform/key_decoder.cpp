@@ -38,7 +38,7 @@ enum class Named : uint8_t {
     F9,
     F10,
     F11,
-    F12,
+    F12
 };
 
 // The PC's scan codes of a key alone and with Shift, Ctrl or Alt (0: the PC has none). Shift leaves

@@ -103,7 +103,10 @@ TEST_P(TerminalsInTmux, FunctionKeysHomeAndTheCursorAsTheOperatorPressesThem) {
     }
     EXPECT_EQ(Member(), "Y734567   ");
 
-    // F9 saves and ends the system: the terminal is given back, its cursor shown, its normal screen.
+    // F10 saves and goes back to the menu, its cursor shown; F9 there ends the system: the terminal
+    // is given back, its cursor shown, its normal screen.
+    t->Keys({"F10"});
+    ASSERT_TRUE(At("the menu after the form, its cursor shown", Menu()));
     t->Keys({"F9"});
     ASSERT_TRUE(t->WaitFor([&] { return t->Ended(); })) << t->Screen();
     EXPECT_EQ(t->Format("#{cursor_flag} #{alternate_on} #{keypad_cursor_flag} #{keypad_flag}"), "1 0 0 0");
