@@ -82,6 +82,7 @@ TmuxSession::TmuxSession(const std::string& dir, const std::vector<std::string>&
          "-c", dir, command},
         &ok);
     if (!ok) throw std::runtime_error("tmux did not start a session on socket " + m_socket);
+    m_socket_path = Chomp(Format("#{socket_path}"));
     // The program is the shell's child.
     std::string shell = Chomp(Format("#{pane_pid}"));
     WaitFor([&] {
@@ -92,7 +93,10 @@ TmuxSession::TmuxSession(const std::string& dir, const std::vector<std::string>&
 
 pid_t TmuxSession::pid() const { return m_pid; }
 
-TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() {
+    Tmux({"kill-server"});
+    if (!m_socket_path.empty()) ::unlink(m_socket_path.c_str());  // tmux leaves it behind
+}
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"tmux", "-L", m_socket};

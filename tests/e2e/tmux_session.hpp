@@ -59,7 +59,7 @@ class TmuxSession {
     std::string Tmux(const std::vector<std::string>& args);
     bool Sleeping();
 
-    std::string m_socket;
+    std::string m_socket, m_socket_path;
     pid_t m_pid = -1;
 };
 
