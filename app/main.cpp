@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
 
     std::string why;
-    auto terminal = Terminal::Open(&why);
+    auto terminal = Terminal::Open(settings, &why);
     if (!terminal) {
         std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
         return 1;

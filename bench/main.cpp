@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const Figure figures[] = {
         {"waiting", "CPU while waiting", "< 0.01 CPU s/s", WaitingCpu},
         {"terminal", "Terminal mode throughput", "CPU/MB <= picocom", TerminalThroughput},
-        {"keys", "Screen output per keystroke", "< 20 bytes", KeystrokeOutput},
+        {"keys", "Screen output per keystroke", "every key < 20 bytes", KeystrokeOutput},
         {"startup", "Start-up and switching", "< 20 ms, < 5 ms", StartUpAndSwitching},
         {"delay", "Timing accuracy of Delay", "< 2 ms", DelayAccuracy},
         {"call", "Whole call: overhead and peak memory", "< 1 %, < 8 MB", WholeCall},

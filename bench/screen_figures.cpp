@@ -2,6 +2,7 @@
 // and from a menu choice to the drawn screen, each beside the same measurement of the harness alone
 // (a program that answers with the same screen marks and does nothing else).
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "bench/figures.hpp"
@@ -81,11 +82,17 @@ std::vector<Row> KeystrokeOutput() {
     p->Type("9");
     Expect(*p, p->WaitFor([&] { return DefaultsFormShown(*p); }), "the defaults form");
     p->WaitForQuiet(0.2);
-    // Digits typed over the member number, one at a time, each until the terminal is quiet.
+    // Digits typed over the member number, then the editing and field keys, one at a time, each
+    // until the terminal is quiet.
+    std::vector<std::function<void()>> keys;
+    for (char c : std::string("98765432")) keys.emplace_back([&p, c] { p->Type(std::string(1, c)); });
+    for (VTermKey k : {VTERM_KEY_HOME, VTERM_KEY_RIGHT, VTERM_KEY_LEFT, VTERM_KEY_END, VTERM_KEY_INS,
+                       VTERM_KEY_DEL, VTERM_KEY_DOWN, VTERM_KEY_UP})
+        keys.emplace_back([&p, k] { p->Key(k); });
     std::vector<double> bytes;
-    for (char c : std::string("98765432")) {
+    for (const auto& press : keys) {
         size_t before = p->bytes_received();
-        p->Type(std::string(1, c));
+        press();
         p->WaitForQuiet(0.15);
         bytes.push_back(static_cast<double>(p->bytes_received() - before));
     }
@@ -98,14 +105,15 @@ std::vector<Row> KeystrokeOutput() {
     Row r;
     r.figure = "Keystroke in a form field (defaults form)";
     double median = Median(bytes);
-    r.measured = Format("%.0f bytes", median);
-    r.reference = Format("full repaint %.0f bytes", repaint);
-    r.ratio = repaint > 0 ? Format("%.3f", median / repaint) : "-";
-    r.goal = "< 20 bytes";
-    r.verdict = median < 20 ? Verdict::Met : Verdict::NotMet;
     double most = *std::max_element(bytes.begin(), bytes.end());
-    if (most != median)
-        r.note = Format("median of %zu keys; the largest took %.0f bytes", bytes.size(), most);
+    r.measured = Format("%.0f bytes, the largest %.0f", median, most);
+    r.reference = Format("full repaint %.0f bytes", repaint);
+    r.ratio = repaint > 0 ? Format("%.3f", most / repaint) : "-";
+    r.goal = "every key < 20 bytes";
+    r.verdict = most < 20 ? Verdict::Met : Verdict::NotMet;
+    r.note =
+        Format("median and largest of %zu keys: 8 digits, Home, Right, Left, End, Insert, Delete, Down, Up",
+               bytes.size());
     return {r};
 }
 

@@ -49,24 +49,24 @@ void Program::FieldInput(int n, const InputTexts& labels, const InputWidths& wid
             bool untouched = true;
             for (;;) {
                 std::string k = WaitKey();
-                if (k != "\x1b" && untouched) {
+                if (k != key::kEsc && untouched) {
                     con.PrintAt(row, 41, std::string(width(i), ' '));
                     con.Locate(row, 41);
                     untouched = false;
                 }
-                unsigned char c = static_cast<unsigned char>(k[0]);
-                if (k.size() == 1 && c >= 32 && c <= 126) {
+                int c = key::CharCode(k);
+                if (c >= 32 && c <= 126) {
                     if (static_cast<int>(typed.size()) < width(i)) {
-                        if (c >= 97) c = static_cast<unsigned char>(c - 32);
+                        if (c >= 97) c -= 32;
                         typed += static_cast<char>(c);
                         con.Print(shown(i, std::string(1, static_cast<char>(c))));
                     }
-                } else if ((k == "\b" || k == "\x7f" || k == key::kLeft) && !typed.empty()) {
+                } else if ((k == key::kBackspace || k == key::kLeft) && !typed.empty()) {
                     typed.pop_back();
                     con.Locate(row, con.Col() - 1);
                     con.Print(" ");
                     con.Locate(row, con.Col() - 1);
-                } else if (k == "\x1b") {
+                } else if (k == key::kEsc) {
                     next = 1000;
                 } else if (k == key::kUp) {
                     if (i > 1) next = i - 1;
@@ -76,7 +76,7 @@ void Program::FieldInput(int n, const InputTexts& labels, const InputWidths& wid
                     con.Normal();
                     OneMoment();
                     SwitchTo(ProgramId::KRX0);
-                } else if (k == "\r") {
+                } else if (k == key::kEnter) {
                     break;
                 }
                 if (next != 0) break;

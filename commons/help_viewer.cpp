@@ -34,7 +34,7 @@ void Program::ShowHelp() {
         con.Normal();
         con.PrintAt(25, 1, kBlankLine);
         con.PrintAt(25, 20, "Press ESC to stop; any other key for more");
-        if (WaitKey() == "\x1b") {
+        if (WaitKey() == key::kEsc) {
             going_on = false;
             return;
         }

@@ -32,7 +32,7 @@ void Program::ShowFrame(const std::string& title, int number) {
     con.Reverse();
     con.PrintAt(3, 38 - static_cast<int>(title.size()) / 2, "* " + title + " *");
     con.Normal();
-    con.PrintAt(25, 1, std::string(78, ' '));
+    con.PrintAt(25, 1, std::string(80, ' '));
     con.PrintAt(25, 20, "Press ESCAPE when done; F10 To Return to Menu");
 }
 

@@ -44,7 +44,7 @@ void FormEngine::EditForm() {
         m_program.StartField = 0;
     }
     con.Color(7, 0);
-    if (m_variant.blank_status_row) con.PrintAt(25, 1, std::string(78, ' '));
+    if (m_variant.blank_status_row) con.PrintAt(25, 1, std::string(80, ' '));
     if (count == 0) return;
     con.BlockCursor(true);
 
@@ -104,7 +104,7 @@ void FormEngine::ClearError() {
     m_error_shown = false;
     con.Color(7, 0);
     con.ShowCursor(false);
-    con.PrintAt(25, 1, std::string(79, ' '));
+    con.PrintAt(25, 1, std::string(80, ' '));
     // The key that cleared the message may not move the cursor: put it back in the field.
     ShowCursorAt();
 }
@@ -114,7 +114,7 @@ void FormEngine::BrokenDefinition(char picture) {
     con.Print("EDIT PICTURE TYPE " + std::string(1, picture) + " NOT FOUND");
     con.Normal();
     con.ShowCursor(false);
-    con.PrintAt(25, 1, std::string(79, ' '));
+    con.PrintAt(25, 1, std::string(80, ' '));
     con.PrintAt(25, 8, "The form of this program is defined wrongly. Press any key to end.");
     m_program.sys.keys.Flush();
     m_program.WaitKey();

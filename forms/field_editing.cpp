@@ -10,13 +10,6 @@
 namespace krx {
 namespace {
 
-// An extended key reduced to its scan code: F1-F10 by their place in kFunctionKeys, the movement
-// keys by their place in kMoveKeys (Backspace acts as Left, Enter as Down).
-constexpr std::string_view kFunctionKeys = ";<=>?@ABCD";
-constexpr std::string_view kMoveKeys = "MKHPGRSO\b\r";
-enum Move { kRight, kLeft, kUp, kDown, kHome, kInsert, kDelete, kEnd, kBackspace, kEnter };
-
-constexpr char kHomeKey = 'G', kEndKey = 'O', kInsertKey = 'R', kLeftKey = 'K', kRightKey = 'M';
 // In an N field the left step stops at these: nothing editable lies left of them.
 constexpr std::string_view kNumberStops = " +-";
 // In ExitKeys: moving forward out of the last field ends the pass.
@@ -57,59 +50,38 @@ void FormEngine::EnterField() {
 
 // Handles one key; true when the field must be restarted if a field check failed on it.
 bool FormEngine::HandleKey(const std::string& k) {
-    bool extended = k.size() == 2 && k[0] == '\0';
-    if (!extended && k != "\b" && k != "\r" && k != "\x1b") return TypedCharacter(k.empty() ? '\0' : k[0]);
+    if (!key::IsExtended(k) && k != key::kBackspace && k != key::kEnter && k != key::kEsc)
+        return TypedCharacter(k.empty() ? '\0' : k[0]);
 
-    char c = k.back();
-    size_t fn = kFunctionKeys.find(c);
-    if (fn != std::string_view::npos) {
-        FunctionKey = static_cast<int>(fn) + 1;
+    if (int fn = key::FNumber(k)) {
+        FunctionKey = fn;
         m_pass_done = true;
         m_field_done = true;
         return false;
     }
     if (IsNumeric()) {
-        if (c == kHomeKey || c == kEndKey) return false;
-        if (c == kInsertKey || c == kLeftKey || c == kRightKey || c == '\b') {
+        if (k == key::kHome || k == key::kEnd) return false;
+        if (k == key::kInsert || k == key::kLeft || k == key::kRight || k == key::kBackspace) {
             m_calculator = false;
             m_first_key = false;
         }
     }
-    if (m_form.ExitKeys.find(c) != std::string::npos) {
+    // ExitKeys is a text of characters: an extended key counts by its scan code's character.
+    if (m_form.ExitKeys.find(k.back()) != std::string::npos) {
         m_field_done = true;
         m_pass_done = true;
         return false;
     }
-    switch (kMoveKeys.find(c)) {
-        case kRight:
-            Advance();
-            break;
-        case kLeft:
-        case kBackspace:
-            LeftStep();
-            break;
-        case kUp:
-            PreviousField();
-            break;
-        case kDown:
-        case kEnter:
-            NextField();
-            break;
-        case kHome:
-            FirstPosition();
-            break;
-        case kInsert:
-            Insert();
-            break;
-        case kDelete:
-            Delete();
-            break;
-        case kEnd:
-            LastPosition();
-            break;
-        default:
-            break;  // any other extended key does nothing
-    }
+    // Backspace acts as Left, Enter as Down; any other extended key does nothing.
+    static const std::pair<std::string, void (FormEngine::*)()> kActions[] = {
+        {key::kRight, &FormEngine::Advance},      {key::kLeft, &FormEngine::LeftStep},
+        {key::kBackspace, &FormEngine::LeftStep}, {key::kUp, &FormEngine::PreviousField},
+        {key::kDown, &FormEngine::NextField},     {key::kEnter, &FormEngine::NextField},
+        {key::kHome, &FormEngine::FirstPosition}, {key::kInsert, &FormEngine::Insert},
+        {key::kDelete, &FormEngine::Delete},      {key::kEnd, &FormEngine::LastPosition},
+    };
+    for (const auto& [action_key, action] : kActions)
+        if (k == action_key) (this->*action)();
     return true;
 }
 

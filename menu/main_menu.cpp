@@ -55,10 +55,10 @@ void MainMenu::MenuLoop() {
         m_screen_on_display = Shown::Menu;
         std::string k = WaitKey();
         int fkey = 11;
-        if (k.size() == 2 && k[0] == '\0') {
-            fkey = static_cast<unsigned char>(k[1]) - 58;
+        if (key::IsExtended(k)) {
+            fkey = key::ScanCode(k) - 58;
             con.Normal();
-        } else if (static_cast<unsigned char>(k[0]) >= 32) {
+        } else if (key::CharCode(k) >= 32) {
             con.PrintAt(21, 47, k);
             m_selection = k;
             con.Locate(21, 47);

@@ -51,8 +51,11 @@ class Console {
     void Beep() { m_display.Bell(); }
     void Tone(int hz, double seconds) { m_display.Tone(hz, seconds); }
 
-    // Draws the screen on the display (only the changes).
-    void Present() { m_display.Present(m_screen); }
+    // Draws the screen on the display (only the changes); the screen's change marks start afresh.
+    void Present() {
+        m_display.Present(m_screen);
+        m_screen.ClearMarks();
+    }
 
   private:
     void Put(char c);

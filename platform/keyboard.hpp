@@ -1,6 +1,7 @@
 // Keys as the programs see them: one character for an ordinary key, a zero character followed by
 // the scan code for an extended key (F1-F10 59-68, Home 71, Up 72, Left 75, Right 77, End 79,
-// Down 80, Insert 82, Delete 83). Backspace arrives as 8, Enter as 13, Esc as 27.
+// Down 80, Insert 82, Delete 83). Backspace arrives as 8, Enter as 13, Esc as 27. The key:: helpers
+// below are the one vocabulary the programs use to name and classify keys.
 #pragma once
 #include <deque>
 #include <functional>
@@ -14,13 +15,23 @@ namespace krx {
 namespace key {
 inline std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 inline std::string F(int n) { return Ext(58 + n); }
-inline const std::string kHome = Ext(71), kUp = Ext(72), kLeft = Ext(75), kRight = Ext(77), kEnd = Ext(79),
-                         kDown = Ext(80), kInsert = Ext(82), kDelete = Ext(83);
+inline const std::string kHome = Ext(71), kUp = Ext(72), kPgUp = Ext(73), kLeft = Ext(75), kRight = Ext(77),
+                         kEnd = Ext(79), kDown = Ext(80), kPgDn = Ext(81), kInsert = Ext(82),
+                         kDelete = Ext(83);
 inline const std::string kEsc = "\x1b", kEnter = "\r", kBackspace = "\b";
+// A key the PC keyboard has no code for (an escape sequence the terminal decoder does not know):
+// an extended key that no program acts on.
+inline const std::string kUnknown = Ext(0);
+
+inline bool IsExtended(std::string_view k) { return k.size() == 2 && k[0] == '\0'; }
+// The scan code of an extended key, 0 for an ordinary key.
+inline int ScanCode(std::string_view k) { return IsExtended(k) ? static_cast<unsigned char>(k[1]) : 0; }
+// The character code of an ordinary key (0-255), -1 for an extended key or none.
+inline int CharCode(std::string_view k) { return k.size() == 1 ? static_cast<unsigned char>(k[0]) : -1; }
 // Function key number of an extended key (F1 = 1 ... F10 = 10), 0 for anything else.
 inline int FNumber(std::string_view k) {
-    if (k.size() == 2 && k[0] == '\0' && k[1] >= 59 && k[1] <= 68) return k[1] - 58;
-    return 0;
+    int scan = ScanCode(k);
+    return scan >= 59 && scan <= 68 ? scan - 58 : 0;
 }
 }  // namespace key
 

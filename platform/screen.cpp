@@ -1,26 +1,42 @@
 #include "platform/screen.hpp"
 
-#include "platform/check.hpp"
+#include <algorithm>
 
 namespace krx {
 
-int Screen::Index(int row, int col) {
-    KRX_CHECK(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
-    return (row - 1) * kCols + (col - 1);
-}
-
 void Screen::Clear(uint8_t attr) {
-    for (auto& c : m_cells) c = Cell{' ', attr};
+    m_cells.fill(Cell{' ', attr});
+    m_changed = ~uint32_t{0};
 }
 
 void Screen::ClearRow(int row, uint8_t attr) {
-    for (int c = 1; c <= kCols; ++c) At(row, c) = Cell{' ', attr};
+    Cell* first = &At(row, 1);
+    std::fill(first, first + kCols, Cell{' ', attr});
 }
 
 void Screen::ScrollUp(int top, int bottom, uint8_t attr) {
-    for (int r = top; r < bottom; ++r)
-        for (int c = 1; c <= kCols; ++c) At(r, c) = At(r + 1, c);
+    if (top < bottom) {
+        Cell* to = &At(top, 1);
+        const Cell* from = Row(top + 1);
+        std::copy(from, from + (bottom - top) * kCols, to);
+        for (int r = top; r < bottom; ++r) m_changed |= RowBit(r);
+    }
     ClearRow(bottom, attr);
+    // The marks keep one region's count; a scroll of another region cannot be replayed by moving
+    // rows, so the rows are then only compared.
+    if (!m_scroll_mixed &&
+        (m_scrolled.lines == 0 || (m_scrolled.top == top && m_scrolled.bottom == bottom))) {
+        m_scrolled = {top, bottom, std::min(m_scrolled.lines + 1, bottom - top + 1)};
+    } else {
+        m_scrolled = {};
+        m_scroll_mixed = true;
+    }
+}
+
+void Screen::ClearMarks() {
+    m_changed = 0;
+    m_scrolled = {};
+    m_scroll_mixed = false;
 }
 
 std::string Screen::RowText(int row) const { return Text(row, 1, kCols); }

@@ -1,8 +1,15 @@
 // The PC text screen as a value: 25 rows of 80 cells, each a CP437 character code and a colour
 // attribute (background in the high nibble, foreground in the low one: 0x07 is light grey on black,
 // 0x70 black on light grey), and the cursor. No IO: renderers draw it, tests read it.
+//
+// The screen also marks what has changed since a renderer last took it: the rows written to, and
+// how far rows were scrolled. A renderer compares only the marked rows with what it drew, and can
+// move scrolled rows on the terminal instead of drawing them again. The marks are hints that may
+// cover more than changed (a row written with what it held is marked too); they take no part in
+// comparing screens.
 #pragma once
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -29,13 +36,26 @@ struct Cursor {
     bool operator==(const Cursor&) const = default;
 };
 
+// Rows top..bottom moved up by `lines` since the marks were cleared (lines 0: no scroll, or scrolls
+// of different regions that a renderer cannot replay).
+struct ScrollMark {
+    int top = 0, bottom = 0, lines = 0;
+    bool operator==(const ScrollMark&) const = default;
+};
+
 class Screen {
   public:
     Screen() { Clear(kNormal); }
 
-    // Rows and columns count from 1.
-    Cell& At(int row, int col) { return m_cells[Index(row, col)]; }
+    // Rows and columns count from 1. Unchecked but in debug builds: every writer keeps its position
+    // on the screen (the console clamps its cursor), and this is the innermost loop of drawing.
+    Cell& At(int row, int col) {
+        m_changed |= RowBit(row);
+        return m_cells[Index(row, col)];
+    }
     const Cell& At(int row, int col) const { return m_cells[Index(row, col)]; }
+    // The 80 cells of a row.
+    const Cell* Row(int row) const { return &m_cells[Index(row, 1)]; }
 
     void Clear(uint8_t attr);
     void ClearRow(int row, uint8_t attr);
@@ -50,13 +70,27 @@ class Screen {
     // 25 lines of text, for test failure output and debugging.
     std::string Dump() const;
 
+    // Change marks since the last ClearMarks().
+    bool RowChanged(int row) const { return (m_changed & RowBit(row)) != 0; }
+    const ScrollMark& scrolled() const { return m_scrolled; }
+    void ClearMarks();
+
     Cursor cursor;
 
-    bool operator==(const Screen&) const = default;
+    bool operator==(const Screen& other) const { return m_cells == other.m_cells && cursor == other.cursor; }
 
   private:
-    static int Index(int row, int col);
+    static int Index(int row, int col) {
+        assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+        return (row - 1) * kCols + (col - 1);
+    }
+    static uint32_t RowBit(int row) { return uint32_t{1} << (row - 1); }
+
     std::array<Cell, kRows * kCols> m_cells{};
+    uint32_t m_changed = 0;
+    ScrollMark m_scrolled;
+    // A scroll the marks cannot describe (another region than the one marked) happened.
+    bool m_scroll_mixed = false;
 };
 
 }  // namespace krx

@@ -28,7 +28,7 @@ enum class Kind {
     Milliseconds,  // a whole number
 };
 
-constexpr int kMaxMilliseconds = 10000;
+constexpr int kMaxMilliseconds = 1000;
 
 struct Key {
     std::string name;

@@ -83,7 +83,7 @@ void CreditEntry::EditLoop() {
     for (;;) {
         m_form.FunctionKey = FormEngine::kNoFunctionKey;
         con.Normal();
-        con.PrintAt(25, 1, std::string(78, ' '));
+        con.PrintAt(25, 1, std::string(80, ' '));
         con.PrintAt(25, 29, "Press ESCAPE when done");
         m_form.EditForm();
 

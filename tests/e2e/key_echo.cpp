@@ -6,12 +6,18 @@
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/screen_facility.hpp"
+#include "platform/settings.hpp"
 #include "platform/terminal.hpp"
 
 int main() {
     using namespace krx;
+    // KRX_ESCDELAY and the other settings from the environment, as the programs take them.
+    Settings settings;
+    settings.LoadEnvironment();
+    for (const auto& problem : settings.problems()) std::fprintf(stderr, "key_echo: %s\n", problem.c_str());
+    if (!settings.problems().empty()) return 1;
     std::string why;
-    auto terminal = Terminal::Open(&why);
+    auto terminal = Terminal::Open(settings, &why);
     if (!terminal) {
         std::fprintf(stderr, "key_echo: %s\n", why.c_str());
         return 1;

@@ -86,6 +86,19 @@ TEST_F(MainMenuE2e, ControlKeysAndEscArriveAsKeys) {
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
         EXPECT_TRUE(p.Running());
     }
+    EXPECT_EQ(p.bells(), 4) << "each message beeps";
+}
+
+// A locale that is not UTF-8: the frames in the terminal's line characters, no UTF-8 bytes.
+TEST_F(MainMenuE2e, WithoutAUtf8LocaleTheFramesAreLineCharacters) {
+    PtyProgram p(Credit().Env("LANG", "C"));
+    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    EXPECT_EQ(p.Text(2, 1, 3), "┌──") << "the double frame in the single line characters";
+    p.Type(" ");
+    ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
+    std::string rule;
+    for (int i = 0; i < 80; ++i) rule += "─";
+    EXPECT_EQ(p.Text(4, 1, 80), rule) << p.Dump();
 }
 
 // Too small a window gets a plain request to enlarge it; keys typed meanwhile are dropped (here the

@@ -1,6 +1,7 @@
 // The terminal's keys, as an xterm encodes them, arrive as the PC's key codes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "drive/pty_program.hpp"
@@ -44,6 +45,10 @@ TEST(TerminalKeysE2e, KeysArriveAsPcCodes) {
         {"CTRL-S", [](PtyProgram& p) { p.Ctrl('s'); }, "19"},
         {"CTRL-Q", [](PtyProgram& p) { p.Ctrl('q'); }, "17"},
         {"CTRL-Z", [](PtyProgram& p) { p.Ctrl('z'); }, "26"},
+        {"Home as a vt220 sends it", raw("\x1b[1~"), "0,71"},
+        {"F1 as the Linux console sends it", raw("\x1b[[A"), "0,59"},
+        {"Ctrl-Home", raw("\x1b[1;5H"), "0,119"},
+        {"a sequence no key has", raw("\x1b[99~"), "0,0"},
     };
     PtyProgram p(Launch(KEY_ECHO_PROGRAM));
     ASSERT_TRUE(p.WaitForText(1, 1, "READY")) << p.Dump();
@@ -59,6 +64,32 @@ TEST(TerminalKeysE2e, KeysArriveAsPcCodes) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->Success()) << status->Describe();
     EXPECT_EQ(p.RestoreProblems(), "");
+}
+
+// The escape delay is the ESCDELAY setting: a lone ESC waits for it, and a sequence whose bytes come
+// apart by less is still one key.
+TEST(TerminalKeysE2e, ALoneEscWaitsForTheEscapeDelayASplitSequenceDoesNot) {
+    PtyProgram p(Launch(KEY_ECHO_PROGRAM).Env("KRX_ESCDELAY", "400"));
+    ASSERT_TRUE(p.WaitForText(1, 1, "READY")) << p.Dump();
+    auto start = std::chrono::steady_clock::now();
+    p.SendRaw("\x1b");
+    ASSERT_TRUE(p.WaitForText(1, 1, "KEY 27 COUNT 1 ")) << "shown: " << p.Row(1);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.39);
+
+    p.SendRaw("\x1b[");
+    ASSERT_TRUE(p.WaitForQuiet(0.2));
+    p.SendRaw("A");
+    ASSERT_TRUE(p.WaitForText(1, 1, "KEY 0,72 COUNT 2 ")) << "shown: " << p.Row(1);
+    p.Ctrl('d');
+    ASSERT_TRUE(p.WaitExit());
+}
+
+TEST(TerminalKeysE2e, AnEscapeDelayThatIsNoNumberIsReportedByName) {
+    PtyProgram p(Launch(KEY_ECHO_PROGRAM).Env("KRX_ESCDELAY", "fast"));
+    auto status = p.WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 1);
+    EXPECT_TRUE(p.WaitForTextAnywhere("ESCDELAY must be a whole number")) << p.Dump();
 }
 
 }  // namespace

@@ -212,7 +212,8 @@ TEST(CreditEntry, ChangedEntryQuestionComparesWithThePreviousCycle) {
     other.h.WriteFile("CLIENT.DAT", ClientFile(2));
     other.Run("n\r", {"X", F(3), "a"});
     EXPECT_EQ(other.ShownName(), "XAME1");
-    EXPECT_EQ(other.h.Text(25, 29, 22), "Press ESCAPE when done");
+    // The whole status line is blanked: nothing is left of the question, which ends in column 79.
+    EXPECT_EQ(other.h.Row(25), std::string(28, ' ') + "Press ESCAPE when done" + std::string(30, ' '));
     Credit twice;
     twice.h.WriteFile("CLIENT.DAT", ClientFile(2));
     twice.Run("n\r", {"X", F(3), "a", F(3)});

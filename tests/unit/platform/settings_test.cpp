@@ -29,10 +29,10 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
         {"COM1 /dev/ttyUSB0", "COM1", "/dev/ttyS0",
          "krx.conf line 1: not a \"KEY = value\" line; it is ignored"},
         {"ESCDELAY = 1e12", "ESCDELAY", "25",
-         "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 10000, not \"1e12\"; it "
+         "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 1000, not \"1e12\"; it "
          "stays 25"},
         {"ESCDELAY = -5", "ESCDELAY", "25",
-         "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 10000, not \"-5\"; it "
+         "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 1000, not \"-5\"; it "
          "stays 25"},
     };
     for (const auto& c : cases) {
@@ -68,7 +68,7 @@ TEST(Settings, EnvironmentVariablesThatNameNoSettingAreReported) {
     EXPECT_EQ(
         s.problems()[2],
         "The environment variable KRX_ESCDELAY: ESCDELAY must be a whole number of milliseconds from 0 to "
-        "10000, not \"soon\"; it stays 25");
+        "1000, not \"soon\"; it stays 25");
     EXPECT_EQ(s.com[1], "/dev/ttyS0");
 }
 
