@@ -34,8 +34,8 @@ class PrinterBuffer {
     struct Block;
 
   private:
-    int m_slot = -1;                // the signal-reachable slot, or -1 when all are taken
-    std::unique_ptr<Block> m_own;   // the block when no slot was free (not written on a signal)
+    int m_slot = -1;               // the signal-reachable slot, or -1 when all are taken
+    std::unique_ptr<Block> m_own;  // the block when no slot was free (not written on a signal)
     Block* m_block = nullptr;
 };
 
