@@ -5,6 +5,7 @@
 // write of the program is due when the wait before it ends; what the call takes beyond the sum of
 // those waits is its overhead, so a wait that is longer than the Parts ask shows as overhead rather
 // than cancelling out. The peak memory of the process comes from the same call.
+#include <cstdlib>
 #include <sstream>
 
 #include "bench/figures.hpp"
@@ -60,7 +61,7 @@ std::string Raw(const std::string& readable) {
     return out;
 }
 
-// Lines "    12.345  to modem    AT Z{CR}" and "from modem".
+// Lines "COM1      12.345  to modem    AT Z{CR}" and "from modem".
 std::vector<Chunk> LineInLog(const std::string& log) {
     std::vector<Chunk> chunks;
     std::istringstream in(log);
@@ -70,7 +71,14 @@ std::vector<Chunk> LineInLog(const std::string& log) {
              {std::pair{"  to modem    ", true}, std::pair{"  from modem  ", false}}) {
             size_t at = line.find(mark);
             if (at == std::string::npos) continue;
-            chunks.push_back({std::stod(line.substr(0, at)), from_program, Raw(line.substr(at + 14))});
+            // "COM1      12.345": the port, then the time.
+            std::string head = line.substr(0, at);
+            size_t space = head.find_last_of(' ');
+            const char* number = head.c_str() + (space == std::string::npos ? 0 : space + 1);
+            char* end = nullptr;
+            double time = std::strtod(number, &end);
+            if (end == number) continue;  // not a line of the transcript
+            chunks.push_back({time, from_program, Raw(line.substr(at + 14))});
         }
     }
     return chunks;
@@ -136,17 +144,9 @@ MandatedWaits WaitsOf(const std::vector<Chunk>& line) {
             due = t + 1;
         } else if (w == "\x13" && !logged_in) {
             logged_in = true;
-            // READCOM for PROCEED, then READCOM with an empty target for 1 s: it ends with the
-            // next character, or when its time limit runs out.
-            double proceed = Arrival(line, "PROCEED", login_from);
-            double next = -1;
-            for (const auto& c : line)
-                if (!c.from_program && c.time > proceed + 1e-9) {
-                    next = c.time;
-                    break;
-                }
-            // The read that brought PROCEED may have brought what follows it too.
-            due = next >= 0 && next < proceed + 1 ? proceed + kCharTime : proceed + 1;
+            // READCOM for PROCEED, then READCOM with an empty target, which collects until its
+            // time limit of 1 s runs out.
+            due = Arrival(line, "PROCEED", login_from) + 1;
         } else if (logged_in && !hanging_up && w.size() > 3 && w[2] == '-' && w.back() == '\r') {
             due = t + 1;  // a request line: Delay(1) after it
         } else if (logged_in && !hanging_up && w == "\x13") {
@@ -217,7 +217,8 @@ std::vector<Row> WholeCall() {
     r.verdict = sound && share < 1 && share > -0.1 ? Verdict::Met : Verdict::NotMet;
     r.note = Format(
         "mandated: the Delays after each command and request line, the 1 s READCOM after the "
-        "log-in, and the line time at 1200 baud of what each wait is for (CONNECT, the sign-on "
+        "log-in (its time limit runs out), and the line time at 1200 baud of what each wait is for (CONNECT, "
+        "the sign-on "
         "prompt, PROCEED, the reply to its CTRL-Q), from the simulator's log of the same call; each "
         "write came at most %.1f ms after it was due",
         waits.latest * 1e3);
