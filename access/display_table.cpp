@@ -26,10 +26,25 @@ void StripControls(std::string& text) {
     text.swap(kept);
 }
 
+// Most received text is shown as it is: the text is left alone up to the first character whose
+// entry differs from it, and from there runs of such characters are appended whole.
 void ShowControls(std::string& text, const CtrlNames& names) {
+    auto same = [&](char c) {
+        const std::string& entry = names[static_cast<unsigned char>(c) & 0x7F];
+        return entry.size() == 1 && entry[0] == c;
+    };
+    size_t i = 0;
+    while (i < text.size() && same(text[i])) ++i;
+    if (i == text.size()) return;
     std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) shown += names[static_cast<unsigned char>(c) & 0x7F];
+    shown.reserve(text.size() + text.size() / 4);
+    shown.append(text, 0, i);
+    while (i < text.size()) {
+        shown += names[static_cast<unsigned char>(text[i]) & 0x7F];
+        size_t run = ++i;
+        while (i < text.size() && same(text[i])) ++i;
+        shown.append(text, run, i - run);
+    }
     text.swap(shown);
 }
 

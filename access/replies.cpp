@@ -1,5 +1,7 @@
 #include "access/replies.hpp"
 
+#include <exception>
+
 namespace krx {
 namespace {
 
@@ -10,7 +12,34 @@ constexpr double kPrinterRetryPause = 1.0;
 // held back without limit.
 constexpr size_t kCarryBound = 2000;
 
+LineFailure PrinterFailure() {
+    return LineFailure{FailureCode::DeviceFault, "the printer output does not take data"};
+}
+
 }  // namespace
+
+Replies::Replies(Program& program, CallState& state, CallTrace& trace, Line& line, LineWatcher& watcher)
+    : m_program(program), m_state(state), m_trace(trace), m_line(line), m_watcher(watcher) {
+    Clock& clock = m_program.sys.clock;
+    m_previous_before_wait = clock.before_wait;
+    clock.before_wait = [this] { BeforeWait(); };
+}
+
+Replies::~Replies() { m_program.sys.clock.before_wait = m_previous_before_wait; }
+
+// The screen is drawn first, then what is printed goes out. A printer that fails here fails the
+// phase in force, as a line it refused would; but while a failure is already being answered (the
+// wait is inside its handler) that answer goes on: it ends the call anyway.
+void Replies::BeforeWait() {
+    if (m_previous_before_wait) m_previous_before_wait();
+    if (m_printer.Flush()) return;
+    if (std::current_exception()) return;
+    throw PrinterFailure();
+}
+
+void Replies::FlushPrinter() {
+    if (!m_printer.Flush()) throw PrinterFailure();
+}
 
 void Replies::WaitAnsweringKeys(double seconds) {
     Clock& clock = m_program.sys.clock;
@@ -38,7 +67,9 @@ void Replies::OpenPrinterOutput() {
         }
         m_trace.ShowProgress("Initializing printer");
         // A line holding one blank tests that the printer takes data.
-        if (m_printer.OpenPort(m_program.sys.printers, printer[0] - '0') && m_printer.WriteLine(" ")) return;
+        if (m_printer.OpenPort(m_program.sys.printers, printer[0] - '0') && m_printer.WriteLine(" ") &&
+            m_printer.Flush())
+            return;
         m_program.ShowMessage("Your printer is not ready; Please prepare it");
         m_printer.Close();
         WaitAnsweringKeys(kPrinterRetryPause);
@@ -46,34 +77,39 @@ void Replies::OpenPrinterOutput() {
 }
 
 void Replies::PrintLine(std::string_view text) {
-    if (!m_printer.WriteLine(text))
-        throw LineFailure{FailureCode::DeviceFault, "the printer output does not take data"};
+    if (!m_printer.WriteLine(text)) throw PrinterFailure();
 }
 
-void Replies::OutputLine(int mode, const std::string& line) {
+void Replies::OutputLine(int mode, std::string_view line) {
     if (mode == 1 || mode == 3) m_program.con.PrintLine(line);
     if (mode == 2 || mode == 3) PrintLine(line);
 }
 
+// Lines are handed on as views into the text where they can be: only a line begun in carry is put
+// together, and only the unfinished rest is copied into carry.
 void Replies::PrintReply(int mode, std::string& text, std::string& carry, bool more) {
     for (char& c : text)
         if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
     ShowControls(text, m_state.CTRLNAME);
-    std::string line;
-    line.swap(carry);
-    size_t start = 0;
-    for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', start)) {
-        line.append(text, start, cr - start);
-        OutputLine(mode, line);
-        line.clear();
-        start = cr + 1;
+    std::string_view rest = text;
+    for (size_t cr = rest.find('\r'); cr != std::string_view::npos; cr = rest.find('\r')) {
+        if (carry.empty()) {
+            OutputLine(mode, rest.substr(0, cr));
+        } else {
+            carry.append(rest.substr(0, cr));
+            OutputLine(mode, carry);
+            carry.clear();
+        }
+        rest.remove_prefix(cr + 1);
     }
-    line.append(text, start, std::string::npos);
+    carry.append(rest);
     text.clear();
-    size_t done = 0;
-    for (; line.size() - done > kCarryBound; done += kCarryBound)
-        OutputLine(mode, line.substr(done, kCarryBound));
-    carry = line.substr(done);
+    if (carry.size() > kCarryBound) {
+        std::string_view line = carry;
+        for (; line.size() > kCarryBound; line.remove_prefix(kCarryBound))
+            OutputLine(mode, line.substr(0, kCarryBound));
+        carry.erase(0, carry.size() - line.size());
+    }
     if (!more && !carry.empty()) {
         OutputLine(mode, carry);
         carry.clear();
@@ -91,8 +127,9 @@ void Replies::ReceiveReply() {
                     (reading.MOREDATA || reading.MODEM.size() > kModemBound);
         // The call state's copy is printed (and so consumed): the error trap shows what is left of it.
         PrintReply(static_cast<int>(m_state.PRINTMODE), m_state.MODEM, m_state.CARRY, more);
-        if (!more) return;
+        if (!more) break;
     }
+    FlushPrinter();
 }
 
 }  // namespace krx

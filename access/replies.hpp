@@ -1,8 +1,11 @@
 // The printer output and the bureau's replies. The printer output is open from the start of the call
 // to the hang-up (the screen for printer "0", else LPT1 to LPT9); a line it does not take is a
-// LineFailure. A reply is taken in piece by piece up to the end-of-reply mark CTRL-Q, cut into lines,
+// LineFailure. The printer output holds its lines and writes them out in blocks: before every wait of
+// the program (so nothing printed waits unwritten while the program sleeps), at the end of each reply
+// and when it closes. A reply is taken in piece by piece up to the end-of-reply mark CTRL-Q, cut into lines,
 // control characters shown as their tags, and written to the screen, the printer output or both.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +19,11 @@ namespace krx {
 
 class Replies {
   public:
-    Replies(Program& program, CallState& state, CallTrace& trace, Line& line, LineWatcher& watcher)
-        : m_program(program), m_state(state), m_trace(trace), m_line(line), m_watcher(watcher) {}
+    // Flushes the printer output before every wait of the clock from now until destruction.
+    Replies(Program& program, CallState& state, CallTrace& trace, Line& line, LineWatcher& watcher);
+    ~Replies();
+    Replies(const Replies&) = delete;
+    Replies& operator=(const Replies&) = delete;
 
     // Opens the printer output of G.PRINTER, waiting (keys answered) while the printer is not ready.
     void OpenPrinterOutput();
@@ -25,6 +31,8 @@ class Replies {
     PrinterOutput& printer_output() { return m_printer; }
     // Writes a line to the printer output; a printer that does not take it is a failure.
     void PrintLine(std::string_view text);
+    // Writes out what the printer output holds; a printer that does not take it is a failure.
+    void FlushPrinter();
 
     // Takes in one reply up to the bureau's CTRL-Q and hands each piece to PrintReply as it comes.
     void ReceiveReply();
@@ -34,7 +42,8 @@ class Replies {
     void PrintReply(int mode, std::string& text, std::string& carry, bool more);
 
   private:
-    void OutputLine(int mode, const std::string& line);
+    void OutputLine(int mode, std::string_view line);
+    void BeforeWait();
     // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).
     void WaitAnsweringKeys(double seconds);
 
@@ -44,6 +53,7 @@ class Replies {
     Line& m_line;
     LineWatcher& m_watcher;
     PrinterOutput m_printer;
+    std::function<void()> m_previous_before_wait;
 };
 
 }  // namespace krx

@@ -9,7 +9,8 @@ namespace krx::bench {
 
 // krx0 idle at the menu and the access program in a long READCOM wait, against a busy-wait loop.
 std::vector<Row> WaitingCpu();
-// A 1 MB bureau stream shown in terminal mode, against picocom showing the same stream.
+// An 8 MB bureau stream shown in terminal mode, printing on and off, against picocom showing the
+// same stream; and the peak memory after 1 MB and 8 MB.
 std::vector<Row> TerminalThroughput();
 // Bytes to the terminal for one character typed in a form field, against a full repaint.
 std::vector<Row> KeystrokeOutput();

@@ -25,8 +25,8 @@ struct Figure {
 int main(int argc, char** argv) {
     using namespace krx::bench;
     const Figure figures[] = {
-        {"waiting", "CPU while waiting", "< 0.01 CPU s/s", WaitingCpu},
-        {"terminal", "Terminal mode throughput", "CPU/MB <= picocom", TerminalThroughput},
+        {"waiting", "CPU while waiting", "< 0.01 CPU s/s, <= 1 wake-up/s", WaitingCpu},
+        {"terminal", "Terminal mode throughput", "wall and CPU <= 0.5 x picocom", TerminalThroughput},
         {"keys", "Screen output per keystroke", "every key < 20 bytes", KeystrokeOutput},
         {"startup", "Start-up and switching", "< 20 ms, < 5 ms", StartUpAndSwitching},
         {"delay", "Timing accuracy of Delay", "< 2 ms", DelayAccuracy},

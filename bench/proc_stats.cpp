@@ -56,6 +56,9 @@ std::optional<ProcessSample> SampleProcess(pid_t pid) {
         s.cpu_seconds += static_cast<double>(on_cpu_ns) * 1e-9;
         s.voluntary_switches += StatusField(t + "/status", "voluntary_ctxt_switches").value_or(0);
     }
+    std::string io = "/proc/" + std::to_string(pid) + "/io";
+    s.read_calls = StatusField(io, "syscr").value_or(0);
+    s.write_calls = StatusField(io, "syscw").value_or(0);
     return s;
 }
 

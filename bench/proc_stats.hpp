@@ -15,6 +15,9 @@ struct ProcessSample {
     double wall = 0;         // when the sample was taken (WallNow)
     double cpu_seconds = 0;  // user and system time of all its threads
     long voluntary_switches = 0;
+    // read() and write() calls of the whole process so far (/proc/PID/io; 0 where it is not readable).
+    long read_calls = 0;
+    long write_calls = 0;
 };
 
 // Reads /proc for a live process; nullopt when it is gone.

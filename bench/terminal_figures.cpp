@@ -1,8 +1,11 @@
-// Terminal mode throughput: a 1 MB bureau stream written with cat into one side of a fresh socat
+// Terminal mode throughput: an 8 MB bureau stream written with cat into one side of a fresh socat
 // pseudo-terminal pair, shown by the program on the other side, timed until the stream's last line
-// appears on the screen. picocom shows the same stream the same way (on the same 25 x 80 emulator)
-// as the reference. CPU is the displaying program's own, from just before the stream starts to the
-// marker.
+// appears on the screen. The program runs terminal mode as it starts, with printing on (every line
+// to the screen and to LPT1, a file), and once more with printing switched off by F1. picocom shows
+// the same stream the same way (on the same 25 x 80 emulator) as the reference, in the same run.
+// Wall time and CPU (the displaying program's own, from just before the stream starts to the
+// marker) are each held against half of picocom's. The peak memory of the program after a 1 MB and
+// an 8 MB stream shows whether it grows with the stream.
 #include <memory>
 
 #include "bench/figures.hpp"
@@ -13,19 +16,21 @@
 namespace krx::bench {
 namespace {
 
-constexpr size_t kStreamBytes = 1 << 20;
-constexpr int kRuns = 3;
-constexpr double kStreamLimit = 60;
+constexpr size_t kMB = 1 << 20;
+constexpr size_t kStreamBytes = 8 * kMB;
+constexpr size_t kSmallStreamBytes = 1 * kMB;
+constexpr int kRuns = 5;
+constexpr double kStreamLimit = 120;
+constexpr double kGoalRatio = 0.5;
 const char* const kMarker = "END OF REPLY STREAM 0417";
-const char* const kFigure = "Terminal mode (KSR): 1 MB stream to the screen";
-const char* const kGoal = "CPU/MB <= picocom";
+const char* const kGoal = "wall and CPU <= 0.5 x picocom";
 const char* const kTerminalLegend = "F10=Return to Menu; F9=Exit; F1=toggle PRINTER output";
 
 // Report lines of 78 characters ended by CR LF, the marker line, and the bureau's end-of-reply
 // mark CTRL-Q.
-std::string BureauStream() {
+std::string BureauStream(size_t bytes) {
     std::string text;
-    for (int n = 1; text.size() < kStreamBytes - 100; ++n) {
+    for (int n = 1; text.size() < bytes - 100; ++n) {
         std::string line = Format(
             "%06d  SMITH, JOHN Q JR  123-45-6789  12 MAIN ST SPRINGFIELD IL  "
             "R1 BAL %06d",
@@ -34,7 +39,7 @@ std::string BureauStream() {
         text += line + "\r\n";
     }
     text += std::string(kMarker) + "\r\n";
-    text.resize(kStreamBytes - 1, ' ');
+    text.resize(bytes - 1, ' ');
     text += '\x11';
     return text;
 }
@@ -42,9 +47,11 @@ std::string BureauStream() {
 struct Throughput {
     bool ok = false;
     std::string why;
-    double cpu_ms_per_mb = 0;
-    double mb_per_s = 0;
+    double wall = 0;         // seconds from the start of the stream to the marker on the screen
+    double cpu = 0;          // CPU seconds of the displaying program meanwhile
     double terminal_kb = 0;  // what the program wrote to its terminal meanwhile
+    double peak_mb = 0;      // the program's peak resident memory, after the stream
+    long reads = 0, writes = 0;
 };
 
 // Streams into the pair's B side while p shows the A side; p is ready to display.
@@ -63,11 +70,13 @@ Throughput Stream(e2e::PtyProgram& p, const PtyPair& pair, const std::string& st
         t.why = "the program ended during the stream";
         return t;
     }
-    double mb = static_cast<double>(kStreamBytes) / (1 << 20);
     t.ok = true;
-    t.cpu_ms_per_mb = (to->cpu_seconds - from->cpu_seconds) * 1e3 / mb;
-    t.mb_per_s = mb / (to->wall - from->wall);
+    t.wall = to->wall - from->wall;
+    t.cpu = to->cpu_seconds - from->cpu_seconds;
     t.terminal_kb = static_cast<double>(p.bytes_received() - bytes_before) / 1024;
+    t.peak_mb = PeakResidentMB(p.pid()).value_or(0);
+    t.reads = to->read_calls - from->read_calls;
+    t.writes = to->write_calls - from->write_calls;
     return t;
 }
 
@@ -81,11 +90,13 @@ Throughput Picocom(const e2e::WorkDir& work, const std::string& stream_file, int
     return Stream(p, pair, stream_file);
 }
 
-Throughput Krx(const e2e::WorkDir& work, const std::string& stream_file, int run) {
-    PtyPair pair(work.path(), Format("line%d", run));
+Throughput Krx(const e2e::WorkDir& work, const std::string& stream_file, const std::string& name,
+               bool printing) {
+    PtyPair pair(work.path(), name);
     // "You are connected to your modem" shown without a pause.
     OfficeSetup setup{pair.a(), "", "0"};
     SetUpOffice(work, setup);
+    work.Write("LPT1.TXT", "");
     auto p = StartAtMenu(work);
     p->Type("8");
     Expect(*p, p->WaitForTextAnywhere("Security Code"), "the access form");
@@ -94,49 +105,96 @@ Throughput Krx(const e2e::WorkDir& work, const std::string& stream_file, int run
     auto legend = [&] { return p->Row(25).find(kTerminalLegend) != std::string::npos; };
     p->WaitFor([&] { return legend() || p->Dump().find("Terminating Connection") != std::string::npos; }, 10);
     if (!legend())
-        return {
-            false,
-            "terminal mode is not built yet: the KSR call hangs up instead of showing its terminal screen"};
-    p->F(1);  // printing off: the stream goes to the screen only, as picocom shows it
-    p->WaitFor([&] { return p->Text(25, 1, 7) != "(PRINT)"; }, 2);
+        return {false, "the KSR call hung up instead of showing its terminal screen:\n" + p->Dump()};
+    if (!printing) {
+        p->F(1);
+        p->WaitFor([&] { return p->Text(25, 1, 7) != "(PRINT)"; }, 2);
+    }
     p->Ctrl('s');  // the operator's turn ends with CTRL-S; then the program shows what comes back
     p->WaitForQuiet(0.3);
-    return Stream(*p, pair, stream_file);
+    Throughput t = Stream(*p, pair, stream_file);
+    if (t.ok && printing) {
+        auto printed = [&] { return work.Read("LPT1.TXT").value_or("").find(kMarker) != std::string::npos; };
+        if (!p->WaitFor(printed, 5)) return {false, "the stream's last line was shown but not printed"};
+    }
+    return t;
+}
+
+struct Medians {
+    double wall, cpu, kb, reads_per_mb, writes_per_mb;
+};
+
+Medians Of(const std::vector<Throughput>& runs, size_t bytes) {
+    std::vector<double> wall, cpu, kb, reads, writes;
+    double mb = static_cast<double>(bytes) / kMB;
+    for (const auto& t : runs) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+        kb.push_back(t.terminal_kb);
+        reads.push_back(static_cast<double>(t.reads) / mb);
+        writes.push_back(static_cast<double>(t.writes) / mb);
+    }
+    return {Median(wall), Median(cpu), Median(kb), Median(reads), Median(writes)};
+}
+
+Row RatioRow(const std::string& figure, const Medians& k, const Medians& q) {
+    Row r;
+    r.figure = figure;
+    r.measured = Format("%.3f s wall, %.3f s CPU", k.wall, k.cpu);
+    r.reference = Format("picocom %.3f s wall, %.3f s CPU", q.wall, q.cpu);
+    double wall = q.wall > 0 ? k.wall / q.wall : 0, cpu = q.cpu > 0 ? k.cpu / q.cpu : 0;
+    r.ratio = Format("%.2f, %.2f", wall, cpu);
+    r.goal = kGoal;
+    r.verdict =
+        q.wall > 0 && q.cpu > 0 && wall <= kGoalRatio && cpu <= kGoalRatio ? Verdict::Met : Verdict::NotMet;
+    r.note = Format(
+        "median of %d runs, krx and picocom alternating on fresh socat pairs; ratios are wall, CPU; "
+        "per MB: krx %.0f read() and %.0f write() calls, picocom %.0f and %.0f; written to the "
+        "terminal: krx %.0f KB, picocom %.0f KB",
+        kRuns, k.reads_per_mb, k.writes_per_mb, q.reads_per_mb, q.writes_per_mb, k.kb, q.kb);
+    return r;
 }
 
 }  // namespace
 
 std::vector<Row> TerminalThroughput() {
+    const char* on_figure = "Terminal mode (KSR), printing on: 8 MB stream";
+    const char* off_figure = "Terminal mode (KSR), printing off: 8 MB stream";
+    const char* memory_figure = "Terminal mode: peak memory, 1 MB and 8 MB stream";
     e2e::WorkDir work;
-    work.Write("stream.txt", BureauStream());
+    work.Write("stream.txt", BureauStream(kStreamBytes));
+    work.Write("small.txt", BureauStream(kSmallStreamBytes));
     std::string stream = work.Path("stream.txt");
-    std::vector<double> krx_cpu, krx_rate, pico_cpu, pico_rate, krx_kb, pico_kb;
+    std::vector<Throughput> on, off, pico;
     for (int run = 0; run < kRuns; ++run) {
-        Throughput k = Krx(work, stream, run);
-        if (!k.ok) return {NotMeasured(kFigure, kGoal, k.why)};
+        Throughput k = Krx(work, stream, Format("on%d", run), true);
+        if (!k.ok) return {NotMeasured(on_figure, kGoal, k.why)};
+        Throughput f = Krx(work, stream, Format("off%d", run), false);
+        if (!f.ok) return {NotMeasured(off_figure, kGoal, f.why)};
         Throughput q = Picocom(work, stream, run);
-        if (!q.ok) return {NotMeasured(kFigure, kGoal, q.why)};
-        krx_cpu.push_back(k.cpu_ms_per_mb);
-        krx_rate.push_back(k.mb_per_s);
-        pico_cpu.push_back(q.cpu_ms_per_mb);
-        pico_rate.push_back(q.mb_per_s);
-        krx_kb.push_back(k.terminal_kb);
-        pico_kb.push_back(q.terminal_kb);
+        if (!q.ok) return {NotMeasured(on_figure, kGoal, q.why)};
+        on.push_back(k);
+        off.push_back(f);
+        pico.push_back(q);
     }
-    double kc = Median(krx_cpu), pc = Median(pico_cpu);
-    Row r;
-    r.figure = kFigure;
-    r.measured = Format("%.0f ms CPU/MB, %.2f MB/s", kc, Median(krx_rate));
-    r.reference = Format("picocom %.0f ms CPU/MB, %.2f MB/s", pc, Median(pico_rate));
-    r.ratio = pc > 0 ? Format("%.2f", kc / pc) : "-";
-    r.goal = kGoal;
-    r.verdict = kc <= pc ? Verdict::Met : Verdict::NotMet;
-    r.note = Format(
-        "median of %d runs each, alternating, a fresh socat pair per run; time until the "
-        "stream's last line is on the screen; written to the terminal meanwhile: krx %.0f KB, "
-        "picocom %.0f KB",
-        kRuns, Median(krx_kb), Median(pico_kb));
-    return {r};
+    Medians picocom = Of(pico, kStreamBytes);
+    Row r_on = RatioRow(on_figure, Of(on, kStreamBytes), picocom);
+    Row r_off = RatioRow(off_figure, Of(off, kStreamBytes), picocom);
+
+    Throughput small = Krx(work, work.Path("small.txt"), "small", true);
+    if (!small.ok) return {r_on, r_off, NotMeasured(memory_figure, "flat", small.why)};
+    std::vector<double> peaks;
+    for (const auto& t : on) peaks.push_back(t.peak_mb);
+    double big = Median(peaks);
+    Row m;
+    m.figure = memory_figure;
+    m.measured = Format("%.1f MB after 8 MB", big);
+    m.reference = Format("%.1f MB after 1 MB", small.peak_mb);
+    m.ratio = small.peak_mb > 0 ? Format("%.2f", big / small.peak_mb) : "-";
+    m.goal = "flat: within 0.5 MB";
+    m.verdict = big - small.peak_mb <= 0.5 ? Verdict::Met : Verdict::NotMet;
+    m.note = "peak resident set size (VmHWM) of krx with printing on, at the stream's end";
+    return {r_on, r_off, m};
 }
 
 }  // namespace krx::bench

@@ -22,14 +22,21 @@ std::pair<WaitCost, WaitCost> MeasureWait(e2e::PtyProgram& p) {
     return {CostBetween(*from, *to), loop};
 }
 
-Row WaitRow(const std::string& figure, const WaitCost& program, const WaitCost& loop) {
+// max_wakeups < 0: wake-ups are shown but not held against a goal.
+Row WaitRow(const std::string& figure, const WaitCost& program, const WaitCost& loop,
+            double max_wakeups = -1) {
     Row r;
     r.figure = figure;
     r.measured = Format("%.6f CPU s/s, %.1f wake-ups/s", program.cpu_per_second, program.switches_per_second);
     r.reference = Format("busy loop %.3f CPU s/s", loop.cpu_per_second);
     r.ratio = loop.cpu_per_second > 0 ? Format("%.6f", program.cpu_per_second / loop.cpu_per_second) : "-";
     r.goal = "< 0.01 CPU s/s";
-    r.verdict = program.cpu_per_second < 0.01 ? Verdict::Met : Verdict::NotMet;
+    bool met = program.cpu_per_second < 0.01;
+    if (max_wakeups >= 0) {
+        r.goal += Format(", <= %.0f wake-up/s", max_wakeups);
+        met = met && program.switches_per_second <= max_wakeups;
+    }
+    r.verdict = met ? Verdict::Met : Verdict::NotMet;
     return r;
 }
 
@@ -39,7 +46,7 @@ Row MenuWait() {
     auto p = StartAtMenu(work);
     p->WaitForQuiet(0.3);
     auto [program, loop] = MeasureWait(*p);
-    Row r = WaitRow("Idle CPU: krx0 at the menu", program, loop);
+    Row r = WaitRow("Idle CPU: krx0 at the menu", program, loop, 1);
     r.note = Format("over %.0f s; wake-ups are voluntary context switches", kWindow);
     return r;
 }

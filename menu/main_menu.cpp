@@ -170,6 +170,7 @@ void MainMenu::PrintTrace() {
     bool ok = printer != nullptr;
     for (int i = 1; i <= 250 && ok; ++i)
         if (!G.TRACE[i].empty()) ok = printer->WriteLine(G.TRACE[i]);
+    ok = ok && printer->Flush();  // the port holds lines: the last of them go out here
     if (!ok) ShowMessage("The printer LPT1 is not ready; the trace was not printed");
 }
 

@@ -8,53 +8,79 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/system_error.hpp"
+#include "platform/printer_buffer.hpp"
 
 namespace krx {
 namespace {
 
+// A device or a file: lines gather in the buffer and go out a block at a time.
 class FdPrinter final : public PrinterPort {
   public:
-    explicit FdPrinter(int fd) : m_fd(fd) {}
-    ~FdPrinter() override { ::close(m_fd); }
-    bool WriteLine(std::string_view text) override {
-        std::string data(text);
-        data += "\r\n";
-        return WriteAll(m_fd, data);
+    explicit FdPrinter(int fd) : m_fd(fd), m_buffer(fd) {}
+    ~FdPrinter() override {
+        m_buffer.Flush();
+        ::close(m_fd);
     }
+    bool WriteLine(std::string_view text) override { return m_buffer.AddLine(text); }
+    bool Flush() override { return m_buffer.Flush(); }
 
   private:
     int m_fd;
+    PrinterBuffer m_buffer;
 };
 
+// A print command: the lines go to its input the same way, straight to the pipe's descriptor.
 class PipePrinter final : public PrinterPort {
   public:
-    explicit PipePrinter(FILE* pipe) : m_pipe(pipe) {}
-    ~PipePrinter() override { ::pclose(m_pipe); }
-    bool WriteLine(std::string_view text) override {
-        if (std::fwrite(text.data(), 1, text.size(), m_pipe) != text.size()) return false;
-        if (std::fputs("\r\n", m_pipe) < 0) return false;
-        return std::fflush(m_pipe) == 0;
+    explicit PipePrinter(FILE* pipe) : m_pipe(pipe), m_buffer(::fileno(pipe)) {}
+    ~PipePrinter() override {
+        m_buffer.Flush();
+        ::pclose(m_pipe);
     }
+    bool WriteLine(std::string_view text) override { return m_buffer.AddLine(text); }
+    bool Flush() override { return m_buffer.Flush(); }
 
   private:
     FILE* m_pipe;
+    PrinterBuffer m_buffer;
 };
 
 class RecordingPort final : public PrinterPort {
   public:
-    RecordingPort(std::vector<std::string>& lines, int& fail_after)
-        : m_lines(lines), m_fail_after(fail_after) {}
+    RecordingPort(std::vector<std::string>& lines, int& fail_after, bool buffered)
+        : m_lines(lines), m_fail_after(fail_after), m_buffered(buffered) {}
+    ~RecordingPort() override { Flush(); }
     bool WriteLine(std::string_view text) override {
+        if (!m_buffered) return Record(text);
+        if (m_held_bytes + text.size() + 2 > PrinterBuffer::kSize && !Flush()) return false;
+        m_held.emplace_back(text);
+        m_held_bytes += text.size() + 2;
+        return true;
+    }
+    bool Flush() override {
+        bool ok = true;
+        for (const auto& line : m_held) {
+            ok = Record(line);
+            if (!ok) break;
+        }
+        m_held.clear();
+        m_held_bytes = 0;
+        return ok;
+    }
+
+  private:
+    bool Record(std::string_view text) {
         if (m_fail_after == 0) return false;
         if (m_fail_after > 0) --m_fail_after;
         m_lines.emplace_back(text);
         return true;
     }
 
-  private:
     std::vector<std::string>& m_lines;
     int& m_fail_after;
+    bool m_buffered;
+    std::vector<std::string> m_held;
+    size_t m_held_bytes = 0;
 };
 
 }  // namespace
@@ -76,6 +102,8 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
     struct stat st {};
     bool device =
         !default_file && ::stat(target.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+    // A device whose reader goes away (a FIFO) must read as "not ready", not kill the program.
+    if (device) std::signal(SIGPIPE, SIG_IGN);
     int flags = device ? O_WRONLY | O_NOCTTY | O_NONBLOCK : O_WRONLY | O_APPEND | O_CREAT;
     if (default_file) flags |= O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(target.c_str(), flags | O_CLOEXEC, 0600);
@@ -94,7 +122,7 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
 std::unique_ptr<PrinterPort> RecordingPrinters::Open(int n) {
     if (offline[n]) return nullptr;
     if (!fail_after.count(n)) fail_after[n] = -1;
-    return std::make_unique<RecordingPort>(lines[n], fail_after[n]);
+    return std::make_unique<RecordingPort>(lines[n], fail_after[n], buffered[n]);
 }
 
 }  // namespace krx

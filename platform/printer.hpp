@@ -16,11 +16,16 @@ namespace krx {
 // The file LPTn stands for when no setting names another: LPTn.TXT.
 std::string DefaultPrinterFile(int n);
 
+// A port may hold the lines it is given and write them out together (a device or file port holds up
+// to 4 KB); Flush writes out what it holds, and closing the port flushes too.
 class PrinterPort {
   public:
     virtual ~PrinterPort() = default;
-    // Writes one line and its line end. False when the printer is not ready.
+    // Takes one line and its line end. False when the printer is not ready (it did not take what
+    // had to go out: this line, or lines held before it).
     virtual bool WriteLine(std::string_view text) = 0;
+    // Writes out every line held. False when the printer did not take them.
+    virtual bool Flush() { return true; }
 };
 
 class Printers {
@@ -49,6 +54,10 @@ class RecordingPrinters final : public Printers {
     std::map<int, bool> offline;
     // After this many more lines the port fails (a printer running out of paper); -1 = never.
     std::map<int, int> fail_after;
+    // Ports that hold their lines until flushed, as the device and file ports do (at most 4 KB):
+    // `lines` shows a line once it has gone out, and a failure shows at the write-out, losing what
+    // was held from the failing line on.
+    std::map<int, bool> buffered;
 };
 
 }  // namespace krx

@@ -160,6 +160,7 @@ class DevicePort final : public DescriptorPort {
             ssize_t n = ::read(m_fd, buf, room);
             if (n > 0) {
                 m_input.Append(buf, static_cast<size_t>(n));
+                if (static_cast<size_t>(n) < room) return;  // all there was: no second call to learn so
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;

@@ -25,7 +25,9 @@ class SerialInput {
     }
     // Received bytes; a 7E1 line delivers 7-bit characters, so the eighth bit goes.
     void Append(const char* bytes, size_t n) {
-        for (size_t i = 0; i < n; ++i) m_buffer += static_cast<char>(bytes[i] & 0x7F);
+        size_t at = m_buffer.size();
+        m_buffer.resize(at + n);
+        for (size_t i = 0; i < n; ++i) m_buffer[at + i] = static_cast<char>(bytes[i] & 0x7F);
     }
     // Moves up to max characters to out; returns how many.
     size_t Take(std::string& out, size_t max) {
@@ -46,21 +48,25 @@ class SerialInput {
 
 // A port on a descriptor (a serial device, a network connection): the reading side, which both
 // kinds share. The port takes in what has arrived with Pull() and marks the end with Lose().
+//
+// The device is read only when less than half the buffer is held, and then for as much as there is
+// room for: readers take a few hundred characters at a time, so each gets what a read of the device
+// at every look would have given it, at a fraction of the system calls.
 class DescriptorPort : public SerialPort {
   public:
     explicit DescriptorPort(int fd) : m_fd(fd) {}
 
     bool Ready() override {
-        Pull();
+        Refill();
         return m_input.Buffered() > 0 || m_lost;
     }
     int PollFd() const override { return m_lost ? -1 : m_fd; }
     size_t Waiting() override {
-        Pull();
+        Refill();
         return m_input.Buffered();
     }
     SerialStatus Read(std::string& out, size_t max) override {
-        Pull();
+        Refill();
         if (m_input.Buffered() == 0) return m_lost ? SerialStatus::Lost : SerialStatus::Ok;
         m_input.Take(out, max);
         return SerialStatus::Ok;
@@ -68,6 +74,10 @@ class DescriptorPort : public SerialPort {
     int LastError() const override { return m_error; }
 
   protected:
+    static constexpr size_t kRefillBelow = SerialInput::kSize / 2;
+    void Refill() {
+        if (m_input.Buffered() < kRefillBelow) Pull();
+    }
     // Takes what has arrived into m_input, as far as it has room; calls Lose() when the far end is gone.
     virtual void Pull() = 0;
     // error: the errno of the failed call, 0 when the far end simply went away.

@@ -84,6 +84,7 @@ class TcpPort final : public DescriptorPort {
             ssize_t n = ::recv(m_fd, buf, room, MSG_DONTWAIT);
             if (n > 0) {
                 m_input.Append(buf, static_cast<size_t>(n));
+                if (static_cast<size_t>(n) < room) return;  // all there was: no second call to learn so
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;

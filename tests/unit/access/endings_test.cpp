@@ -51,6 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"PrinterFailsMidReply", "CREDIT",
                [](CallTest&, sim::Simulator&, Headless& hl) { hl.printers.fail_after[1] = 1 + 4 + 3; },
                "Connection was lost unexpectedly; error # 25", false, false},
+        // The reply comes in one burst, so the printer holds several of its lines when it fails.
+        Ending{"PrinterFailsInTheMiddleOfAHeldBlock", "CREDIT",
+               [](CallTest&, sim::Simulator& s, Headless& hl) {
+                   s.config().char_time = 0;
+                   hl.printers.buffered[1] = true;
+                   hl.printers.fail_after[1] = 1 + 4 + 3;
+               },
+               "Connection was lost unexpectedly; error # 25", false, false},
         Ending{"F10WhileAReplyIsAwaited", "CREDIT",
                [](CallTest&, sim::Simulator& s, Headless& hl) {
                    s.config().reply_end_mark = false;
@@ -67,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                [](CallTest&, sim::Simulator&, Headless& hl) {
                    hl.printers.fail_after[1] = 1;
                    hl.keys.At(100).Type("HELLO\x13");
+               },
+               "KSR Connection Has Been Lost", false, false},
+        Ending{"TerminalPrinterFailsWithTheTypedPassageHeld", "KSR",
+               [](CallTest&, sim::Simulator&, Headless& hl) {
+                   hl.printers.buffered[1] = true;
+                   hl.printers.fail_after[1] = 1;
+                   hl.keys.At(100).Type("HELLO\rWORLD\x13");
                },
                "KSR Connection Has Been Lost", false, false},
         Ending{"TerminalF10", "KSR",

@@ -121,6 +121,32 @@ TEST_F(Terminal, F1SwitchesPrintingOffAndOnAndTextTypedMeanwhileIsPrintedWithThe
     EXPECT_TRUE(back);
 }
 
+// The printer holds its lines: what the typing printed must be out before the program waits for the
+// next key, however long the operator takes.
+TEST_F(Terminal, WhatIsPrintedIsWrittenOutBeforeTheProgramWaitsForTheNextKey) {
+    h.printers.buffered[1] = true;
+    Form("", "");
+    std::string line(69, 'A');
+    h.keys.At(100)
+        .Type(line + "\r" + line + "\r" + line + "\r")
+        .At(900)
+        .Type("B\x13")
+        .At(1000)
+        .Press(key::F(10));
+    std::vector<std::string> printed_at_900;
+    auto record = h.keys.on_key;
+    h.keys.on_key = [&](const std::string& k) {
+        record(k);
+        if (k == "B") printed_at_900 = Printed();
+    };
+    Call();
+    // Past 200 characters typed, the lines ended so far went to the printer; the third waits for its
+    // end with the rest of the passage.
+    EXPECT_EQ(printed_at_900, (std::vector<std::string>{" ", line, line}));
+    EXPECT_EQ(Printed().at(3), line);
+    EXPECT_EQ(Printed().at(4), "B{CTRL S}");
+}
+
 TEST_F(Terminal, BackspaceSendsAnAsteriskAndCaretTwoCarriageReturns) {
     Form("", "Y");
     h.keys.At(100).Type("AB\b^C\r").At(200).Press(key::F(10));

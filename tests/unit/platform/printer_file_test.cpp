@@ -33,6 +33,7 @@ TEST(PrinterFiles, TheDefaultFileIsNeverALinkASettingMayBe) {
     auto chosen = printers.Open(2);
     ASSERT_NE(chosen, nullptr);
     EXPECT_TRUE(chosen->WriteLine("printed"));
+    EXPECT_TRUE(chosen->Flush());
     EXPECT_EQ(h.ReadFile("victim"), "the victim\nprinted\r\n");
 }
 
@@ -46,6 +47,7 @@ TEST(PrinterFiles, APrinterFileIsTheOwnersOnly) {
     auto existing = printers.Open(1);
     ASSERT_NE(existing, nullptr);
     EXPECT_TRUE(existing->WriteLine("more"));
+    EXPECT_TRUE(existing->Flush());
     EXPECT_EQ(h.ReadFile("LPT1.TXT"), "earlier\r\nmore\r\n");
     EXPECT_EQ(h.ModeOf("LPT1.TXT"), 0600);
     ASSERT_NE(printers.Open(3), nullptr);
