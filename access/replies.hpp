@@ -14,6 +14,12 @@
 
 namespace krx {
 
+// Why a reply stopped before its end-of-reply mark.
+enum class ReplyCut { ConnectionLost, CallEnded };
+
+// After this READCOM the reply goes on: no CTRL-Q yet, and READCOM stopped at its bound.
+bool ReplyGoesOn(const Reading& reading);
+
 class Replies {
   public:
     Replies(Program& program, CallState& state, CallTrace& trace, Line& line, LineWatcher& watcher)
@@ -32,6 +38,10 @@ class Replies {
     // outputs them by mode (1 screen, 2 printer output, 3 both); an unfinished last line stays in
     // carry unless more is false.
     void PrintReply(int mode, std::string& text, std::string& carry, bool more);
+    // What was received of a reply cut short is output before the call ends, followed by a line
+    // that says it is incomplete and why. Nothing when no reply is underway; a printer that does
+    // not take it is passed over (the call is ending).
+    void OutputCutReply(ReplyCut why);
 
   private:
     void OutputLine(int mode, const std::string& line);
