@@ -49,23 +49,37 @@ TEST_P(Refusals, TheFormSaysWhatIsWrongAndStaysOnThatField) {
 INSTANTIATE_TEST_SUITE_P(
     Form, Refusals,
     ::testing::Values(
-        Refusal{"ControlInTheMemberNumber", [](Headless& hl) { hl.G.MEMBER = "1234\x13" "567"; }, "4321\rAB\r",
-                "The member number holds a control character; check defaults", "7654321", "7654321-****,AB,1."},
+        Refusal{"ControlInTheMemberNumber",
+                [](Headless& hl) {
+                    hl.G.MEMBER =
+                        "1234\x13"
+                        "567";
+                },
+                "4321\rAB\r", "The member number holds a control character; check defaults", "7654321",
+                "7654321-****,AB,1."},
         Refusal{"ControlInTheAccessType", [](Headless& hl) { hl.G.ACCESSTYPE = "P\x11"; }, "4321\rAB\r",
                 "The access type holds a control character; check defaults", "P", "1234567-****,AB,P."},
-        Refusal{"ControlInThePhoneNumber", [](Headless& hl) { hl.G.PHONE = "555\x04" "1212"; }, "4321\rAB\r",
-                "The phone number holds a control character; check defaults", "5551313", "1234567-****,AB,1."},
+        Refusal{"ControlInThePhoneNumber",
+                [](Headless& hl) {
+                    hl.G.PHONE =
+                        "555\x04"
+                        "1212";
+                },
+                "4321\rAB\r", "The phone number holds a control character; check defaults", "5551313",
+                "1234567-****,AB,1."},
         Refusal{"EightBitCharacterInTheMemberNumber", [](Headless& hl) { hl.G.MEMBER = "1234\xe9"; },
                 "4321\rAB\r", "The member number holds a character that cannot be sent; check defaults",
                 "1234567", "1234567-****,AB,1."},
-        Refusal{"EmptySecurityCode", [](Headless&) {}, "\rAB\r", "The security code is missing; please type it",
-                "4321", "1234567-****,AB,1."},
-        Refusal{"EmptyInitials", [](Headless&) {}, "4321\r\r", "The operator initials are missing; please type them",
-                "CD", "1234567-****,CD,1."}),
+        Refusal{"EmptySecurityCode", [](Headless&) {}, "\rAB\r",
+                "The security code is missing; please type it", "4321", "1234567-****,AB,1."},
+        Refusal{"EmptyInitials", [](Headless&) {}, "4321\r\r",
+                "The operator initials are missing; please type them", "CD", "1234567-****,CD,1."}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CallTest, TheMendedPhoneNumberIsTheOneDialled) {
-    h.G.PHONE = "555\x04" "1212";
+    h.G.PHONE =
+        "555\x04"
+        "1212";
     PostClients({Consumer("SMITH", "JOHN")});
     h.keys.Type("4321\rAB\r").Type("5551313").Type(key::kEsc);
     Call();
@@ -131,13 +145,14 @@ TEST_P(CutReplies, WhatCameIsPrintedThenTheNote) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, CutReplies,
-    ::testing::Values(Cut{"CarrierLost", [](sim::Simulator& s, Headless&, double) { s.config().drop_in_reply = 700; },
-                          "Connection has been lost", "*** The reply is incomplete: the connection was lost ***"},
-                      Cut{"DeviceLost", [](sim::Simulator& s, Headless&, double now) { s.Unplug(now + 6); },
-                          "Connection was lost unexpectedly; error #",
-                          "*** The reply is incomplete: the connection was lost ***"},
-                      Cut{"F10", [](sim::Simulator&, Headless& hl, double now) { hl.keys.At(now + 6).Press(key::F(10)); },
-                          "", "*** The reply is incomplete: the call was ended ***"}),
+    ::testing::Values(
+        Cut{"CarrierLost", [](sim::Simulator& s, Headless&, double) { s.config().drop_in_reply = 700; },
+            "Connection has been lost", "*** The reply is incomplete: the connection was lost ***"},
+        Cut{"DeviceLost", [](sim::Simulator& s, Headless&, double now) { s.Unplug(now + 6); },
+            "Connection was lost unexpectedly; error #",
+            "*** The reply is incomplete: the connection was lost ***"},
+        Cut{"F10", [](sim::Simulator&, Headless& hl, double now) { hl.keys.At(now + 6).Press(key::F(10)); },
+            "", "*** The reply is incomplete: the call was ended ***"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CallTest, WithPrinterZeroACutReplyIsShownBeforeTheMessage) {
@@ -157,7 +172,9 @@ TEST_F(CallTest, WithPrinterZeroACutReplyIsShownBeforeTheMessage) {
 
 // A bureau that sends terminal escape sequences: a window title, a clipboard write, a full reset.
 std::string HostileReply(const std::string&) {
-    return "\r\nREPORT\r\n\x1b]0;owned\x07TITLE LINE\r\n\x1b]52;c;ZWNobyBoaQ==\x07" "CLIP LINE\r\n\x1b" "cRESET LINE\r\n" +
+    return "\r\nREPORT\r\n\x1b]0;owned\x07TITLE LINE\r\n\x1b]52;c;ZWNobyBoaQ==\x07"
+           "CLIP LINE\r\n\x1b"
+           "cRESET LINE\r\n" +
            std::string(400, 'X') + "\r\n\x11";
 }
 
@@ -175,7 +192,8 @@ TEST_F(CallTest, HostileBytesReachNeitherThePrinterNorTheTraceNorItsPrintout) {
     Call();
     h.keys.OnPrompt().Type("`").Press(key::F(9));  // at the menu: print the trace on LPT1
     h.Run(ProgramId::KRX0);
-    EXPECT_NE(std::find(Printed().begin(), Printed().end(), "{esc}]0;owned{CTRL G}TITLE LINE"), Printed().end());
+    EXPECT_NE(std::find(Printed().begin(), Printed().end(), "{esc}]0;owned{CTRL G}TITLE LINE"),
+              Printed().end());
     EXPECT_NE(std::find(Printed().begin(), Printed().end(), "{esc}]52;c;ZWNobyBoaQ=={CTRL G}CLIP LINE"),
               Printed().end());
     EXPECT_NE(std::find(Printed().begin(), Printed().end(), "{esc}cRESET LINE"), Printed().end());
@@ -200,7 +218,8 @@ TEST_P(HostileOnScreen, NoRawByteReachesTheScreen) {
     sim.config().reply = HostileReply;
     PostClients({Consumer("SMITH", "JOHN")});
     TypeForm();
-    if (GetParam() == "KSR") h.keys.At(3).Type("\r").At(4).Type("Y\r").At(100).Type("X\r").At(200).Press(key::F(10));
+    if (GetParam() == "KSR")
+        h.keys.At(3).Type("\r").At(4).Type("Y\r").At(100).Type("X\r").At(200).Press(key::F(10));
     Call();
     bool shown = false;
     for (const auto& [time, screen] : h.frames)
@@ -224,7 +243,8 @@ TEST_F(CallTest, TheCodeIsHeldOnlyWhileTheProcessIsNotDumpableAndNoCoreFileCanBe
     };
     sim.transcript().on_add = [&](const sim::Chunk& c) {
         if (c.flow != sim::Flow::ToModem) return;
-        if (c.bytes.find("-****,") != std::string::npos) dumpable_at_login = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+        if (c.bytes.find("-****,") != std::string::npos)
+            dumpable_at_login = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
         if (c.bytes.starts_with("NM-")) {
             dumpable_at_reply = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
             rlimit now{};

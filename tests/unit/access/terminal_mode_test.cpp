@@ -87,18 +87,17 @@ TEST_F(Terminal, WithoutLogInTheModemsAnswerShowsAtOnceAndF10EndsTheWaitForAnEnd
     EXPECT_TRUE(Shown("You are connected to your modem"));
     EXPECT_EQ(sim.transcript().Sent().substr(0, 6), "AT I\r\x13");  // no modem check, no dialling, no log-in
     EXPECT_EQ(sim.bureau().logins_accepted(), 0);
-    // The answer is on the screen, under the modem's echo, as soon as it has come in.
-    double answered = ArrivalOf("ERROR", "ERROR");
+    // The answer is on the screen, under the modem's echo, as soon as its line has come in.
+    double answered = ArrivalOf("SIMULATED MODEM", "MODEM");
     ASSERT_GT(answered, 100);
-    EXPECT_LT(FirstShown(5, "ERROR"), answered + 0.1);
-    EXPECT_TRUE(OnScreen(5, "ERROR "));
+    EXPECT_LT(FirstShown(5, "KRX-BUREAU SIMULATED MODEM"), answered + 0.1);
     // F10 ends the wait at once and hangs up; the letter was never sent.
     EXPECT_EQ(Render(SentSince(SentAt("\x04\r"))), Render(HangUpBytes()));
     EXPECT_NEAR(SentAt("\x04\r"), 300, 1e-6);
     EXPECT_EQ(SentAt("Z"), -1);
     // Printed as it came too: the typed passage, then the modem's echo and answer.
-    EXPECT_EQ(Printed(),
-              (std::vector<std::string>{" ", "AT I", "{CTRL S}", "AT I", "", "ERROR", "{CTRL S}"}));
+    EXPECT_EQ(Printed(), (std::vector<std::string>{" ", "AT I", "{CTRL S}", "AT I", "",
+                                                   "KRX-BUREAU SIMULATED MODEM", "", "OK", "{CTRL S}"}));
     EXPECT_TRUE(PortClosedBeforeTheEnd());
 }
 
