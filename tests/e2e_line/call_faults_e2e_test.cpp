@@ -23,7 +23,8 @@ constexpr double kCall = 90;
 constexpr double kHangUp = 10.6;
 
 void WriteSetup(WorkDir& work, const std::string& com1, const std::string& extra = "") {
-    work.WriteLines("DEFAULT.DAT", {"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T", "2", "1", ""});
+    work.WriteLines("DEFAULT.DAT",
+                    {"1234567", "5551212", "1", "1", "1", "Y", "1200", "10", "T", "2", "1", ""});
     work.Write("krx.conf", "SCREENS = " + SourceDir() + "/screens\nCOM1 = " + com1 + "\nLOCKDIR = " +
                                work.path() + "\nLPT1 = " + work.Path("LPT1.TXT") + "\n" + extra);
 }
@@ -49,7 +50,8 @@ TEST(TerminalModeE2E, WithoutLogInTheModemsAnswerAppearsAndF10HangsUpToTheMenu) 
     WriteSetup(work, "sim", "SIM = --char-time 0.002\n");
     PtyProgram krx4(Launch(KrxProgram(4)).In(work.path()));
     StartTerminalMode(krx4, "4321", "N");
-    ASSERT_TRUE(krx4.WaitForText(25, 14, "F10=Return to Menu; F9=Exit; F1=toggle PRINTER output")) << krx4.Dump();
+    ASSERT_TRUE(krx4.WaitForText(25, 14, "F10=Return to Menu; F9=Exit; F1=toggle PRINTER output"))
+        << krx4.Dump();
 
     krx4.Type("AT I\r");
     krx4.Ctrl('s');  // the end of typing: from here on the program waits for an end mark never sent
@@ -64,7 +66,8 @@ TEST(TerminalModeE2E, WithoutLogInTheModemsAnswerAppearsAndF10HangsUpToTheMenu) 
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
     EXPECT_GE(took, kHangUp - 0.5);
     EXPECT_LT(took, kHangUp + 4);
-    EXPECT_TRUE(Has(work.Read("LPT1.TXT"), "\r\nKRX-BUREAU SIMULATED MODEM\r\n")) << work.Read("LPT1.TXT").value_or("");
+    EXPECT_TRUE(Has(work.Read("LPT1.TXT"), "\r\nKRX-BUREAU SIMULATED MODEM\r\n"))
+        << work.Read("LPT1.TXT").value_or("");
 
     krx4.Type(" ");
     krx4.WaitForQuiet(0.5);
@@ -113,8 +116,8 @@ TEST(SecurityCodeE2E, ACoreAfterTheLogInHoldsNoCopyOfTheCodeAndAQuitWritesNoCore
     // A code that appears nowhere else: not on krx-bureau's command line either.
     const std::string code = "Q7X9";
     work.Write("bureau.code", code + "\n");
-    BureauProcess bureau({"--member", "1234567", "--code-file", work.Path("bureau.code"), "--connect-delay", "2",
-                          "--char-time", "0.002", "--log", work.Path("bureau.log")});
+    BureauProcess bureau({"--member", "1234567", "--code-file", work.Path("bureau.code"), "--connect-delay",
+                          "2", "--char-time", "0.002", "--log", work.Path("bureau.log")});
     WriteSetup(work, bureau.device());
 
     PtyProgram krx4(Launch(KrxProgram(4)).In(work.path()));
@@ -125,13 +128,14 @@ TEST(SecurityCodeE2E, ACoreAfterTheLogInHoldsNoCopyOfTheCodeAndAQuitWritesNoCore
     ASSERT_TRUE(Has(work.Read("bureau.log"), "log-in accepted")) << work.Read("bureau.log").value_or("");
 
     std::string core = work.Path("gcore");
-    std::string command = "gcore -o " + core + " " + std::to_string(krx4.pid()) + " >" + work.Path("gcore.out") +
-                          " 2>&1";
+    std::string command =
+        "gcore -o " + core + " " + std::to_string(krx4.pid()) + " >" + work.Path("gcore.out") + " 2>&1";
     int rc = std::system(command.c_str());
     std::string taken = core + "." + std::to_string(krx4.pid());
     if (rc != 0 || !std::filesystem::exists(taken)) {
         krx4.Signal(SIGKILL);
-        GTEST_SKIP() << "no core could be taken (ptrace not permitted?): " << work.Read("gcore.out").value_or("");
+        GTEST_SKIP() << "no core could be taken (ptrace not permitted?): "
+                     << work.Read("gcore.out").value_or("");
     }
     EXPECT_TRUE(FileHolds(taken, "1234567"));  // the member number: the core holds the program's memory
     for (const std::string& piece : {code, "1234567-" + code, code + ",AB"})
