@@ -109,6 +109,23 @@ bool FileHolds(const std::string& path, const std::string& text) {
     return bytes.find(text) != std::string::npos;
 }
 
+// A core of the running program (gcore), searched for the code and the pieces of the log-in text.
+void TakeCoreAndSearchIt(const WorkDir& work, PtyProgram& krx4, const std::string& code) {
+    std::string core = work.Path("gcore");
+    std::string command =
+        "gcore -o " + core + " " + std::to_string(krx4.pid()) + " >" + work.Path("gcore.out") + " 2>&1";
+    int rc = std::system(command.c_str());
+    std::string taken = core + "." + std::to_string(krx4.pid());
+    if (rc != 0 || !std::filesystem::exists(taken)) {
+        GTEST_SKIP() << "no core could be taken (ptrace not permitted?): "
+                     << work.Read("gcore.out").value_or("");
+    }
+    EXPECT_TRUE(FileHolds(taken, "1234567"));  // the member number: the core holds the program's memory
+    for (const std::string& piece : {code, "1234567-" + code, code + ",AB"})
+        EXPECT_FALSE(FileHolds(taken, piece)) << piece;
+    std::filesystem::remove(taken);
+}
+
 TEST(SecurityCodeE2E, ACoreAfterTheLogInHoldsNoCopyOfTheCodeAndAQuitWritesNoCore) {
     CoreFilesAllowed cores;
     if (!cores.allowed()) GTEST_SKIP() << "the hard limit allows no core files here";
@@ -127,21 +144,13 @@ TEST(SecurityCodeE2E, ACoreAfterTheLogInHoldsNoCopyOfTheCodeAndAQuitWritesNoCore
     ASSERT_TRUE(krx4.WaitForText(1, 1, "PROCEED")) << krx4.Dump();
     ASSERT_TRUE(Has(work.Read("bureau.log"), "log-in accepted")) << work.Read("bureau.log").value_or("");
 
-    std::string core = work.Path("gcore");
-    std::string command =
-        "gcore -o " + core + " " + std::to_string(krx4.pid()) + " >" + work.Path("gcore.out") + " 2>&1";
-    int rc = std::system(command.c_str());
-    std::string taken = core + "." + std::to_string(krx4.pid());
-    if (rc != 0 || !std::filesystem::exists(taken)) {
-        krx4.Signal(SIGKILL);
-        GTEST_SKIP() << "no core could be taken (ptrace not permitted?): "
-                     << work.Read("gcore.out").value_or("");
-    }
-    EXPECT_TRUE(FileHolds(taken, "1234567"));  // the member number: the core holds the program's memory
-    for (const std::string& piece : {code, "1234567-" + code, code + ",AB"})
-        EXPECT_FALSE(FileHolds(taken, piece)) << piece;
-    std::filesystem::remove(taken);
-
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build maps terabytes of shadow memory: no core of it can be taken in reasonable time.
+    const bool take_core = false;
+#else
+    const bool take_core = true;
+#endif
+    if (take_core) TakeCoreAndSearchIt(work, krx4, code);
     // A passage to the bureau, and while its reply is awaited the program is told to quit with a core.
     krx4.Type("DTEC-123-45-6789.");
     krx4.Ctrl('s');
