@@ -1,5 +1,7 @@
 #include "access/access_program.hpp"
 
+#include <algorithm>
+
 #include "access/request_loading.hpp"
 #include "commons/defaults_file.hpp"
 
@@ -19,11 +21,17 @@ const AccessKind kKinds[] = {
     {"KSR", "Direct Terminal Access (KSR)", 8, 7},
 };
 
+// Every character can go on the line: codes 32 to 126.
+bool Printable(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return false;
+    return true;
+}
+
 }  // namespace
 
 AccessProgram::~AccessProgram() {
-    Wipe(m_state.ANSWER[4]);
-    Wipe(m_state.secret);
+    CodeGone();
     m_line.Close();
     con.Scrolling(false);  // terminal mode scrolls the screen; the next program does not
 }
@@ -35,6 +43,12 @@ void AccessProgram::Run() {
     RequestsLoaded loaded = LoadRequests(G, sys.files);
     if (!loaded.fault.empty()) m_call_end.FileNotLoaded(loaded.fault);
     if (!loaded.to_send) m_call_end.NoData();
+    if (G.AUTODIAL == "Y" && !Printable(G.DIALTYPE)) {
+        // Part of the dial command, and not on the access form.
+        ShowMessage("The dial type holds a control character; check defaults");
+        OneMoment();
+        SwitchTo(ProgramId::KRX0);
+    }
     AccessForm(fields);
     KeyLegend();
     TheCall();
@@ -126,9 +140,52 @@ void AccessProgram::AccessForm(int fields) {
     values[6] = "Y";
     values[7] = "N";
     secret[4] = true;  // shown as asterisks, never stored
-    FieldInput(fields, labels, widths, values, m_state.ANSWER, &secret);
+    m_code_held.emplace();
+    for (;;) {
+        FieldInput(fields, labels, widths, values, m_state.ANSWER, &secret);
+        for (int i = 1; i <= fields; ++i) Trim(m_state.ANSWER[i]);
+        int refused = RefusedField(fields);
+        if (refused == 0) break;
+        StartField = refused;  // the form again, on the value to mend
+    }
     Wipe(values[4]);
-    for (int i = 1; i <= fields; ++i) Trim(m_state.ANSWER[i]);
+}
+
+int AccessProgram::RefusedField(int fields) {
+    const char* what[] = {
+        "", "member number", "access type", "phone number", "security code", "operator initials"};
+    if (TalksToTheModem()) return 0;  // nothing of the form goes on the line
+    for (int i = 1; i <= std::min(fields, 5); ++i) {
+        const std::string& value = m_state.ANSWER[i];
+        for (char c : value) {
+            auto code = static_cast<unsigned char>(c);
+            if (code >= 32 && code <= 126) continue;
+            ShowMessage(std::string("The ") + what[i] +
+                        (code < 128 ? " holds a control character; check defaults"
+                                    : " holds a character that cannot be sent; check defaults"));
+            return i;
+        }
+        if (i == 4 && value.empty()) {
+            ShowMessage("The security code is missing; please type it");
+            return i;
+        }
+        if (i == 5 && value.empty()) {
+            ShowMessage("The operator initials are missing; please type them");
+            return i;
+        }
+    }
+    return 0;
+}
+
+bool AccessProgram::TalksToTheModem() const {
+    const std::string& use_computer = m_state.ANSWER[6];
+    return G.ACCESS == "KSR" && G.AUTODIAL == "Y" && (use_computer == "n" || use_computer == "N");
+}
+
+void AccessProgram::CodeGone() {
+    Wipe(m_state.ANSWER[4]);
+    Wipe(m_state.secret);
+    m_code_held.reset();
 }
 
 void AccessProgram::KeyLegend() {
@@ -150,8 +207,8 @@ void AccessProgram::TheCall() {
         if (G.AUTODIAL != "Y") {
             m_modem.WaitForCarrier();
         } else {
-            const std::string& use_computer = m_state.ANSWER[6];
-            if (G.ACCESS == "KSR" && (use_computer == "n" || use_computer == "N")) {
+            if (TalksToTheModem()) {
+                CodeGone();  // the code is not sent
                 ShowMessage("You are connected to your modem");
                 m_terminal.Run();
             }
@@ -159,6 +216,7 @@ void AccessProgram::TheCall() {
             m_modem.Dial();
         }
         m_login.LoginDialogue();
+        CodeGone();
         if (G.ACCESS == "KSR" || G.PRINTER == "0") m_state.PROGRESSROW = 25;
         m_line.READCOM("", 1);  // what the bureau sends after its acceptance, discarded
         DoWork();

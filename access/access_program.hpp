@@ -18,6 +18,7 @@
 // hands it to the failure handler of the phase in force. The port and the printer output close on
 // every way out of the program.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "access/call_end.hpp"
@@ -30,6 +31,7 @@
 #include "access/requests.hpp"
 #include "access/terminal_mode.hpp"
 #include "commons/program.hpp"
+#include "platform/secret_hold.hpp"
 
 namespace krx {
 
@@ -56,6 +58,13 @@ class AccessProgram : public Program {
     // A line typed at the cursor, ended by Enter (the stand-alone prompts).
     std::string InputLine(const std::string& prompt);
     void AccessForm(int fields);
+    // The first of the form's values that cannot go on the line (a character outside 32..126, an
+    // empty security code or empty initials), told to the operator; 0 when all can.
+    int RefusedField(int fields);
+    // Terminal mode straight to the modem: no modem check, dialling or log-in.
+    bool TalksToTheModem() const;
+    // The security code has been wiped: the process may be dumped again.
+    void CodeGone();
     void KeyLegend();
     // The call, from opening the printer output to the end of the work.
     void TheCall();
@@ -63,6 +72,10 @@ class AccessProgram : public Program {
     // hang up and return to the main menu (terminal mode for "KSR").
     [[noreturn]] void DoWork();
 
+    // No core file while the access program runs: it holds the security code, then the replies.
+    NoCoreFiles m_no_core_files;
+    // From the access form to the end of the log-in, while the security code is in memory.
+    std::optional<NotDumpable> m_code_held;
     CallState m_state;
     CallTrace m_trace{G, con, m_state};
     // The line and the printer output call back up to the end of a call (declared below) for keys

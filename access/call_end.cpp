@@ -18,11 +18,13 @@ void CallEnd::CheckKeys() {
 }
 
 void CallEnd::CarrierLost() {
+    m_replies.OutputCutReply(ReplyCut::ConnectionLost);
     m_program.ShowMessage("Connection has been lost");
     HangUpToMenu();
 }
 
 void CallEnd::EndCallOnF9OrF10(int f) {
+    if (f == 9 || f == 10) m_replies.OutputCutReply(ReplyCut::CallEnded);
     if (f == 10) HangUpToMenu();
     if (f == 9) {
         if (std::optional<LineFailure> failure = HangUp()) AnswerHangUpFailure(*failure);
@@ -91,6 +93,7 @@ void CallEnd::HandleFailure(const LineFailure& failure) {
             NoData();
         case Phase::TerminalMode:
             m_line.Close();
+            m_replies.OutputCutReply(ReplyCut::ConnectionLost);
             m_replies.ClosePrinterOutput();
             m_program.ShowMessage("KSR Connection Has Been Lost");
             m_program.OneMoment();
@@ -110,10 +113,11 @@ void CallEnd::OnlineFailure(const LineFailure& failure) {
     std::string number = NumberText(static_cast<int>(failure.code));
     size_t waiting = m_line.Waiting();
     m_line.Close();
+    m_replies.OutputCutReply(ReplyCut::ConnectionLost);
     m_program.ShowMessage("Connection was lost unexpectedly; error #" + number);
     m_program.Delay(2);
     m_trace.AddTrace("!!ERROR TRAP -- ERR=" + number + " ;LOC(2)=" + std::to_string(waiting) + " MODEM$=>>" +
-                     m_state.MODEM + "<<");
+                     m_trace.ShownReceived(m_state.MODEM) + "<<");
     m_program.OneMoment();
     m_program.SwitchTo(ProgramId::KRX0);
 }

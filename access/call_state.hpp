@@ -9,6 +9,7 @@
 
 #include "access/display_table.hpp"
 #include "commons/program.hpp"
+#include "commons/text.hpp"
 
 namespace krx {
 
@@ -27,6 +28,10 @@ enum class Phase {
 // The lines of one credit inquiry (entries 1..5: name, address, former address, employment,
 // identification); an empty entry is not sent.
 using Segments = std::array<std::string, 6>;
+
+// A reply being taken in, as a failure or F9/F10 finds it: its current piece (MODEM) and CARRY not
+// yet output, or (terminal mode) shown as it came, with only CARRY waiting for the printer output.
+enum class ReplyUnderway { No, Pieces, ShownAsItCame };
 
 struct CallState {
     int16_t PORTOPEN = 0;
@@ -53,6 +58,7 @@ struct CallState {
     // whether Enter sends CTRL-S.
     std::string TYPED;
     int16_t AUTOCTRLS = 0;
+    ReplyUnderway reply = ReplyUnderway::No;
 
     Phase phase = Phase::StartUp;
     // The security code during the log-in attempts: a modem that lost the line echoes the log-in
@@ -64,12 +70,5 @@ struct CallState {
 inline constexpr size_t kModemBound = 240;
 // The end-of-request mark, the end-of-reply mark, and the character that opens the hang-up.
 inline constexpr char kCtrlS = 19, kCtrlQ = 17, kCtrlD = 4;
-
-// Overwrites a text that held a secret before letting it go.
-inline void Wipe(std::string& text) {
-    volatile char* p = text.data();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
-    text.clear();
-}
 
 }  // namespace krx

@@ -13,6 +13,15 @@ void CallTrace::MaskSecret(std::string& text) const {
         text.replace(at, secret.size(), std::string(secret.size(), '*'));
 }
 
+std::string CallTrace::ShownReceived(const std::string& text) const {
+    std::string shown = text;
+    MaskSecret(shown);
+    CtrlNames names = m_state.CTRLNAME;
+    names[13] = "{C/R}";
+    ShowControls(shown, names);
+    return shown;
+}
+
 void CallTrace::AddTrace(const std::string& text) {
     if (m_state.TRACENEXT < 250) {
         std::string& entry = G.TRACE[static_cast<size_t>(m_state.TRACENEXT)];

@@ -21,6 +21,9 @@ class CallTrace {
     void ShowTraceLine(int row, const std::string& text, bool line_end);
     // Shows the security code as asterisks wherever it occurs in the text, while the log-in has it.
     void MaskSecret(std::string& text) const;
+    // Text from the line as a trace line holds it: the code masked, control characters as their
+    // tags and carriage returns as {C/R}, so no byte of it reaches a screen or printer raw.
+    std::string ShownReceived(const std::string& text) const;
 
   private:
     SharedState& G;

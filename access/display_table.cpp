@@ -16,14 +16,14 @@ CtrlNames BuildCtrlNames() {
     return t;
 }
 
+// In place: no second buffer is left behind holding what the text held (a log-in text echoed back).
 void StripControls(std::string& text) {
-    std::string kept;
-    kept.reserve(text.size());
+    size_t kept = 0;
     for (char c : text) {
         auto code = static_cast<unsigned char>(c);
-        if (code >= 32 && code <= 126) kept += c;
+        if (code >= 32 && code <= 126) text[kept++] = c;
     }
-    text.swap(kept);
+    text.resize(kept);
 }
 
 // Most received text is shown as it is: the text is left alone up to the first character whose

@@ -43,7 +43,9 @@ void Line::Close() {
 
 void Line::SEND(std::string_view text, LineEnd line_end, Mask mask) {
     if (!m_port) throw LineFailure{FailureCode::DeviceUnavailable, "the serial port is not open"};
-    std::string bytes(text);
+    std::string bytes;
+    bytes.reserve(text.size() + 1);  // no second buffer with a copy of a log-in text
+    bytes.append(text);
     if (line_end == LineEnd::Yes) bytes += '\r';
     SerialStatus status = m_port->Write(bytes);
     Wipe(bytes);
@@ -76,7 +78,9 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
     Platform& sys = m_program.sys;
     CtrlNames& CTRLNAME = m_state.CTRLNAME;
     std::string& MODEM = m_state.MODEM;
-    MODEM.clear();
+    // Wiped and sized for a whole read: it may hold, or come to hold, a log-in text echoed back.
+    Wipe(MODEM);
+    MODEM.reserve(kModemBound + kReadChunk + 1);
     std::string target = TARGET;
     ShowControls(target, CTRLNAME);
     std::string seeking = "READCOM SEEKING >>" + target + "<<";
@@ -98,26 +102,34 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
                 waiting = false;
                 break;
             }
-            if (m_state.POLLKEYS) m_watcher.CheckKeys();
+            if (m_state.POLLKEYS)
+                m_watcher.CheckKeys();
+            else if (m_listener)
+                m_listener->KeysWaiting();
             if (Waiting() > 0) break;
             std::vector<EventSource*> wake{m_port.get()};
-            if (m_state.POLLKEYS) wake.push_back(&sys.keys);
+            if (m_state.POLLKEYS || m_listener) wake.push_back(&sys.keys);
             clock.WaitUntil(deadline, wake);
             // A device that went away wakes the wait with nothing to read: the read reports it.
             if (m_port && m_port->Ready() && Waiting() == 0) TakeWaiting(MODEM, 0);
         }
         while (waiting && Waiting() > 0) {
+            size_t before = MODEM.size();
             TakeWaiting(MODEM, kReadChunk);
+            if (m_listener) m_listener->Arrived(std::string_view(MODEM).substr(before));
             if (MODEM.size() > kModemBound) waiting = false;
         }
         if (!TARGET.empty()) {
             std::string copy = MODEM;
             if (static_cast<unsigned char>(TARGET[0]) > 27) StripControls(copy);
-            if (Contains(copy, TARGET)) {
+            bool seen = Contains(copy, TARGET), lost = Contains(copy, "NO CARRIER\r");
+            Wipe(copy);
+            if (seen) {
                 deadline = clock.Now() - 1;  // seen: the next test ends the wait, nothing more is taken
-            } else if (Contains(copy, "NO CARRIER\r") && m_state.ONLINE) {
+            } else if (lost && m_state.ONLINE) {
                 CTRLNAME[13] = "{C/R}";
                 std::string shown = MODEM;
+                m_trace.MaskSecret(shown);
                 ShowControls(shown, CTRLNAME);
                 m_trace.AddTrace("READCOM FAILS >>" + shown + "<<");
                 CTRLNAME[13] = "\r";
@@ -128,6 +140,7 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
 
     CTRLNAME[13] = "{C/R}";
     std::string shown = MODEM;
+    m_trace.MaskSecret(shown);
     ShowControls(shown, CTRLNAME);
     std::string returns = "READCOM RETURNS >>" + shown + "<<";
     bool found = TARGET.empty() ? !MODEM.empty() : Contains(MODEM, TARGET);

@@ -49,6 +49,17 @@ class LineWatcher {
     ~LineWatcher() = default;
 };
 
+// Told by READCOM, while it is set, of every piece it takes in and, in place of CheckKeys, of keys
+// waiting (terminal mode awaiting a reply: it shows the answer as it comes and ends on F9 or F10).
+class ReadListener {
+  public:
+    virtual void Arrived(std::string_view piece) = 0;
+    virtual void KeysWaiting() = 0;
+
+  protected:
+    ~ReadListener() = default;
+};
+
 class Line {
   public:
     Line(Program& program, CallState& state, CallTrace& trace, LineWatcher& watcher)
@@ -58,6 +69,8 @@ class Line {
     void Attach(std::unique_ptr<SerialPort> port);
     void Close();
     SerialPort* port() { return m_port.get(); }
+    // nullptr: no listener.
+    void Listen(ReadListener* listener) { m_listener = listener; }
 
     // Writes the text and, unless told otherwise, a carriage return; traces it.
     void SEND(std::string_view text, LineEnd line_end = LineEnd::Yes, Mask mask = {});
@@ -77,6 +90,7 @@ class Line {
     CallTrace& m_trace;
     LineWatcher& m_watcher;
     std::unique_ptr<SerialPort> m_port;
+    ReadListener* m_listener = nullptr;
 };
 
 }  // namespace krx

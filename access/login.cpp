@@ -52,8 +52,11 @@ void Login::LoginDialogue() {
     std::string& secret = m_state.secret;
     secret = ANSWER[4];
     Wipe(ANSWER[4]);
+    // Built in one buffer of its final size: a growing text would leave copies of the code behind.
     SecretText login;
-    login.text = ANSWER[1] + "-" + secret + "," + ANSWER[5] + "," + ANSWER[2] + ".";
+    login.text.reserve(ANSWER[1].size() + secret.size() + ANSWER[5].size() + ANSWER[2].size() + 4);
+    login.text.append(ANSWER[1]).append("-").append(secret).append(",");
+    login.text.append(ANSWER[5]).append(",").append(ANSWER[2]).append(".");
     Mask code{ANSWER[1].size() + 1, secret.size()};
 
     // Only the bureau's answers to a log-in count: a sign-on prompt that happens to hold the word
@@ -68,12 +71,15 @@ void Login::LoginDialogue() {
         StripControls(answer.MODEM);
         accepted = Contains(answer.MODEM, "PROCEED");
         if (!accepted) {
+            // A line that echoes the log-in text shows it masked.
+            m_trace.MaskSecret(answer.MODEM);
             std::string tail =
                 answer.MODEM.substr(answer.MODEM.size() - std::min<size_t>(answer.MODEM.size(), 60));
-            m_trace.MaskSecret(tail);
             m_program.ShowMessage("Login Failed: " + tail);
         }
+        Wipe(answer.MODEM);
     }
+    m_trace.MaskSecret(m_state.MODEM);  // the bureau's answer, which may hold the log-in text echoed
     Wipe(login.text);
     Wipe(secret);
     if (!accepted) {

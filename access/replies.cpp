@@ -1,6 +1,7 @@
 #include "access/replies.hpp"
 
 #include <exception>
+#include <utility>
 
 namespace krx {
 namespace {
@@ -39,6 +40,11 @@ void Replies::BeforeWait() {
 
 void Replies::FlushPrinter() {
     if (!m_printer.Flush()) throw PrinterFailure();
+}
+
+bool ReplyGoesOn(const Reading& reading) {
+    return reading.MODEM.find(kCtrlQ) == std::string::npos &&
+           (reading.MOREDATA || reading.MODEM.size() > kModemBound);
 }
 
 void Replies::WaitAnsweringKeys(double seconds) {
@@ -121,15 +127,39 @@ void Replies::PrintReply(int mode, std::string& text, std::string& carry, bool m
 // prints, so an empty buffer after 240 characters says nothing about the end of the reply.
 void Replies::ReceiveReply() {
     m_state.CARRY.clear();
+    m_state.reply = ReplyUnderway::Pieces;
     for (;;) {
         Reading reading = m_line.READCOM(std::string(1, kCtrlQ), 6000);
-        bool more = reading.MODEM.find(kCtrlQ) == std::string::npos &&
-                    (reading.MOREDATA || reading.MODEM.size() > kModemBound);
+        bool more = ReplyGoesOn(reading);
         // The call state's copy is printed (and so consumed): the error trap shows what is left of it.
         PrintReply(static_cast<int>(m_state.PRINTMODE), m_state.MODEM, m_state.CARRY, more);
         if (!more) break;
     }
+    m_state.reply = ReplyUnderway::No;
     FlushPrinter();
+}
+
+void Replies::OutputCutReply(ReplyCut why) {
+    ReplyUnderway reply = std::exchange(m_state.reply, ReplyUnderway::No);
+    if (reply == ReplyUnderway::No) return;
+    int mode = static_cast<int>(m_state.PRINTMODE);
+    try {
+        if (reply == ReplyUnderway::Pieces) {
+            std::string rest = m_state.MODEM;  // the error trap still shows MODEM
+            PrintReply(mode, rest, m_state.CARRY, false);
+        } else {
+            std::string nothing_new;
+            if (mode == 3) PrintReply(2, nothing_new, m_state.CARRY, false);
+            if (m_program.con.Col() > 1) m_program.con.PrintLine();  // ends the line shown so far
+            // Talking to the modem or the bureau in terminal mode has no end of reply to miss.
+            if (why == ReplyCut::CallEnded) return;
+        }
+        OutputLine(mode, why == ReplyCut::ConnectionLost
+                             ? "*** The reply is incomplete: the connection was lost ***"
+                             : "*** The reply is incomplete: the call was ended ***");
+    } catch (const LineFailure&) {
+        // A printer that fails now is told with the call's own ending.
+    }
 }
 
 }  // namespace krx

@@ -17,6 +17,12 @@
 
 namespace krx {
 
+// Why a reply stopped before its end-of-reply mark.
+enum class ReplyCut { ConnectionLost, CallEnded };
+
+// After this READCOM the reply goes on: no CTRL-Q yet, and READCOM stopped at its bound.
+bool ReplyGoesOn(const Reading& reading);
+
 class Replies {
   public:
     // Flushes the printer output before every wait of the clock from now until destruction.
@@ -40,6 +46,10 @@ class Replies {
     // outputs them by mode (1 screen, 2 printer output, 3 both); an unfinished last line stays in
     // carry unless more is false.
     void PrintReply(int mode, std::string& text, std::string& carry, bool more);
+    // What was received of a reply cut short is output before the call ends, followed by a line
+    // that says it is incomplete and why. Nothing when no reply is underway; a printer that does
+    // not take it is passed over (the call is ending).
+    void OutputCutReply(ReplyCut why);
 
   private:
     void OutputLine(int mode, std::string_view line);

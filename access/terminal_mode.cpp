@@ -1,13 +1,18 @@
 #include "access/terminal_mode.hpp"
 
-#include <string>
-
 namespace krx {
 namespace {
 
-// With printing off the typed text waits for the printer; beyond this many characters it goes to
-// the printer output at once rather than growing without limit.
+// With printing off the typed text is kept for the printer, but only this many of its most recent
+// characters: it is never printed while printing is off.
 constexpr size_t kTypedBound = 4000;
+
+// Stops listening however the wait ends (F9 and F10 leave it by a program switch).
+struct Listening {
+    Line& line;
+    Listening(Line& l, ReadListener* listener) : line(l) { line.Listen(listener); }
+    ~Listening() { line.Listen(nullptr); }
+};
 
 }  // namespace
 
@@ -17,7 +22,7 @@ void TerminalMode::Run() {
     m_state.AUTOCTRLS = std::string("Yy").find(m_state.ANSWER[7]) != std::string::npos ? kYes : 0;
     con.Normal();
     con.Cls();
-    con.PrintAt(25, 14, "F10=Return to Menu; F9=Exit; F1=toggle PRINTER output");
+    ShowKeyLabels();
     con.PrintAt(1, 1, "PROCEED");
     con.PrintAt(25, 1, "(PRINT) ");
     con.Locate(2, 1);
@@ -35,16 +40,80 @@ void TerminalMode::Run() {
             // A line begun while printing was on waits with the rest of the typed text.
             m_state.TYPED.insert(0, m_state.CARRY);
             m_state.CARRY.clear();
+            BoundTyped();
         }
-        m_replies.ReceiveReply();
+        ReceiveAnswer();
     }
+}
+
+void TerminalMode::ShowKeyLabels() {
+    m_program.con.PrintAt(25, 14, "F10=Return to Menu; F9=Exit; F1=toggle PRINTER output");
+}
+
+// As a reply is received elsewhere (until CTRL-Q, within 6000 seconds), but what arrives is shown
+// at once rather than after each READCOM, and F9 and F10 are answered meanwhile: a modem or bureau
+// that never sends CTRL-Q cannot hold the operator for the whole time limit.
+void TerminalMode::ReceiveAnswer() {
+    m_state.CARRY.clear();
+    m_state.reply = ReplyUnderway::ShownAsItCame;
+    m_line_open = false;
+    {
+        Listening listening(m_line, this);
+        for (;;) {
+            Reading reading = m_line.READCOM(std::string(1, kCtrlQ), 6000);
+            if (!ReplyGoesOn(reading)) break;
+            KeysWaiting();  // an answer that never pauses still lets F9 and F10 through
+        }
+    }
+    m_state.reply = ReplyUnderway::No;
+    std::string nothing_new;
+    if (m_state.PRINTMODE == 3) m_replies.PrintReply(2, nothing_new, m_state.CARRY, false);
+    if (m_line_open) m_program.con.PrintLine();
+    m_line_open = false;
+}
+
+void TerminalMode::Arrived(std::string_view piece) {
+    Console& con = m_program.con;
+    std::string shown(piece);
+    for (char& c : shown)
+        if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
+    ShowControls(shown, m_state.CTRLNAME);
+    size_t start = 0;
+    for (size_t cr = shown.find('\r'); cr != std::string::npos; cr = shown.find('\r', start)) {
+        con.PrintLine(std::string_view(shown).substr(start, cr - start));
+        start = cr + 1;
+        m_line_open = false;
+    }
+    if (start < shown.size()) {
+        con.Print(std::string_view(shown).substr(start));
+        m_line_open = true;
+    }
+    if (m_state.PRINTMODE == 3) {
+        std::string printed(piece);
+        m_replies.PrintReply(2, printed, m_state.CARRY, true);
+    }
+}
+
+void TerminalMode::KeysWaiting() {
+    for (std::string k = m_program.sys.keys.Inkey(); !k.empty(); k = m_program.sys.keys.Inkey()) {
+        int f = key::FNumber(k);
+        if (f == 9 || f == 10) m_end.EndCallOnF9OrF10(f);
+        m_held_keys.push_back(std::move(k));
+    }
+}
+
+std::string TerminalMode::NextKey() {
+    if (m_held_keys.empty()) return m_program.WaitKey();
+    std::string k = std::move(m_held_keys.front());
+    m_held_keys.pop_front();
+    return k;
 }
 
 void TerminalMode::TerminalTyping() {
     Console& con = m_program.con;
     m_state.CARRY.clear();
     for (;;) {
-        std::string k = m_program.WaitKey();
+        std::string k = NextKey();
         if (k.size() == 2 && k[0] == '\0') {
             int f = key::FNumber(k);
             m_end.EndCallOnF9OrF10(f);
@@ -99,9 +168,23 @@ bool TerminalMode::TerminalKey(unsigned char code) {
     // The screen shows the typed characters already: the printed copy goes to the printer only.
     if (m_state.TYPED.size() > 200 && m_state.PRINTMODE == 3)
         m_replies.PrintReply(2, m_state.TYPED, m_state.CARRY, true);
-    else if (m_state.TYPED.size() > kTypedBound)
-        m_replies.PrintReply(2, m_state.TYPED, m_state.CARRY, false);
+    else
+        BoundTyped();
     return end_of_typing;
+}
+
+void TerminalMode::BoundTyped() {
+    std::string& typed = m_state.TYPED;
+    if (m_state.PRINTMODE == 3 || typed.size() <= kTypedBound) return;
+    typed.erase(0, typed.size() - kTypedBound);
+    if (m_told_bound) return;
+    m_told_bound = true;
+    Console& con = m_program.con;
+    int row = con.Row(), col = con.Col();
+    m_program.ShowMessage("Printing is off: only the last 4000 characters typed are kept");
+    ShowKeyLabels();  // the message took the status line
+    con.Locate(row, col);
+    con.ShowCursor(true);
 }
 
 }  // namespace krx

@@ -1,7 +1,12 @@
 // Terminal mode (access kind "KSR"): the operator types to the bureau, or to the modem, until a key
-// sends CTRL-S; then the program shows what comes back until the bureau's CTRL-Q; and so on until
-// F9 or F10. F1 switches the printed copy on and off.
+// sends CTRL-S; then the program shows what comes back, as it comes, until the bureau's CTRL-Q; and
+// so on until F9 or F10, which also end the wait for an answer. F1 switches the printed copy on and
+// off; keys other than F9 and F10 typed while an answer is awaited wait for the typing.
 #pragma once
+#include <deque>
+#include <string>
+#include <string_view>
+
 #include "access/call_end.hpp"
 #include "access/call_state.hpp"
 #include "access/line.hpp"
@@ -10,7 +15,7 @@
 
 namespace krx {
 
-class TerminalMode {
+class TerminalMode final : private ReadListener {
   public:
     TerminalMode(Program& program, CallState& state, Line& line, Replies& replies, CallEnd& end)
         : m_program(program), m_state(state), m_line(line), m_replies(replies), m_end(end) {}
@@ -23,12 +28,25 @@ class TerminalMode {
     void TerminalTyping();
     // One ordinary key; true when it sent CTRL-S.
     bool TerminalKey(unsigned char code);
+    // The answer to a passage, up to the bureau's CTRL-Q, shown (and printed) as it arrives.
+    void ReceiveAnswer();
+    void Arrived(std::string_view piece) override;
+    void KeysWaiting() override;
+    // A key typed while the answer was awaited, or else the next key waited for.
+    std::string NextKey();
+    // With printing off only the most recent typed characters are kept (the operator is told once).
+    void BoundTyped();
+    void ShowKeyLabels();
 
     Program& m_program;
     CallState& m_state;
     Line& m_line;
     Replies& m_replies;
     CallEnd& m_end;
+    std::deque<std::string> m_held_keys;
+    // The screen holds an answer's line without its line end yet.
+    bool m_line_open = false;
+    bool m_told_bound = false;
 };
 
 }  // namespace krx

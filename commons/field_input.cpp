@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "commons/program.hpp"
+#include "commons/text.hpp"
 
 namespace krx {
 
@@ -92,6 +93,7 @@ void Program::FieldInput(int n, const InputTexts& labels, const InputWidths& wid
                 continue;
             }
             if (!typed.empty()) values[i] = typed;
+            if (secret && (*secret)[i]) Wipe(typed);
             results[i] = values[i];
             con.Normal();
             con.PrintAt(

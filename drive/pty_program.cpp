@@ -209,6 +209,7 @@ void PtyProgram::Reap(int status) {
         s.code = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         s.signal = WTERMSIG(status);
+        s.core_dumped = WCOREDUMP(status);
     }
     m_status = s;
 }

@@ -71,7 +71,8 @@ struct Launch {
 struct ExitStatus {
     bool exited = false;  // ended by itself: code is valid
     int code = -1;
-    int signal = 0;  // ended by this signal
+    int signal = 0;            // ended by this signal
+    bool core_dumped = false;  // and the kernel wrote a core file of it
     bool Success() const { return exited && code == 0; }
     std::string Describe() const;  // "exit status 0", "killed by signal 15 (Terminated)"
 };

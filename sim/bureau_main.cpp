@@ -5,6 +5,8 @@
 //   krx-bureau [--link PATH] [--log FILE] [simulator options]     serve on a new pseudo-terminal
 //   krx-bureau --device /dev/ttyUSB0 [--baud 1200] [...]          serve on a serial port (null modem)
 //   krx-bureau --tls-listen PORT --cert FILE --key FILE [...]      serve as a modem gateway over TLS
+//
+// The security code the bureau accepts comes from --code, --code-file FILE or KRX_BUREAU_CODE.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -48,7 +50,9 @@ int Usage(const char* why) {
                  "                          address (0: a free port), printed on the first line\n"
                  "  --cert FILE             the gateway's certificate (PEM, its chain after it)\n"
                  "  --key FILE              the certificate's private key (PEM)\n"
-                 "  --client-ca FILE        ask for a client certificate from a CA in FILE (PEM)\n%s",
+                 "  --client-ca FILE        ask for a client certificate from a CA in FILE (PEM)\n"
+                 "  --code-file FILE        security code the bureau accepts, from the first line of FILE\n"
+                 "                          (or from KRX_BUREAU_CODE; either keeps it out of ps)\n%s",
                  krx::sim::OptionsHelp().c_str());
     return why ? 2 : 0;
 }
@@ -186,10 +190,29 @@ int ServeDevice(krx::sim::Simulator& sim, const std::string& path, long baud, co
     return 0;
 }
 
+// The security code from the first line of a file (trailing blanks and line end dropped), so that
+// it need not appear on the command line, where every user of the machine can read it.
+bool ReadCodeFile(const std::string& path, std::string& code) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        std::fprintf(stderr, "krx-bureau: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    char line[256] = {};
+    bool got = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    code = got ? line : "";
+    std::memset(line, 0, sizeof line);
+    while (!code.empty() && (code.back() == '\n' || code.back() == '\r' || code.back() == ' '))
+        code.pop_back();
+    if (code.empty()) std::fprintf(stderr, "krx-bureau: %s holds no security code\n", path.c_str());
+    return !code.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string device, link;
+    std::string device, link, code_file;
     long baud = 1200;
     bool gateway = false;
     krx::sim::GatewayOptions tls;
@@ -222,12 +245,19 @@ int main(int argc, char** argv) {
             tls.files.key = value();
         else if (a == "--client-ca")
             tls.files.ca = value();
+        else if (a == "--code-file")
+            code_file = value();
         else
             options.push_back(a);
     }
     krx::sim::Config config;
     std::string bad = krx::sim::ParseOptions(options, config);
     if (!bad.empty()) return Usage(bad.c_str());
+    if (!code_file.empty() && !config.security_code.empty())
+        return Usage("--code and --code-file exclude each other");
+    if (!code_file.empty() && !ReadCodeFile(code_file, config.security_code)) return 1;
+    const char* code_env = std::getenv("KRX_BUREAU_CODE");
+    if (config.security_code.empty() && code_env) config.security_code = code_env;
     if (!krx::StandardBaudRate(baud)) return Usage("--baud needs a standard speed (300 ... 115200)");
     if (gateway && !device.empty()) return Usage("--tls-listen and --device exclude each other");
     if (gateway && (tls.files.cert.empty() || tls.files.key.empty()))

@@ -121,6 +121,10 @@ void Modem::Execute(double t, const std::string& raw) {
             case 'Q':
                 m_quiet = NumberAt(cmd, i, 0) != 0 || m_sim.config().silent;
                 break;
+            case 'I':
+                NumberAt(cmd, i, 0);
+                answers += "\r\nKRX-BUREAU SIMULATED MODEM\r\n";
+                break;
             case 'V':
             case 'X':
             case 'L':

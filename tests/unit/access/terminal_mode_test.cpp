@@ -79,17 +79,37 @@ TEST_F(Terminal, WithoutAutoCtrlSEnterSendsACarriageReturnAndCtrlSEndsTheTyping)
     EXPECT_EQ(Printed().at(4), "REQUEST RECEIVED: HELLO");
 }
 
-TEST_F(Terminal, WithoutLogInTheOperatorTalksToTheModemAndWaitsForAnEndMarkThatNeverComes) {
+TEST_F(Terminal, WithoutLogInTheModemsAnswerShowsAtOnceAndF10EndsTheWaitForAnEndMark) {
     Form("N", "");
-    h.keys.At(100).Type("AT\r\x13").At(300).Press(key::F(10));
+    // The modem never sends CTRL-Q; a letter typed during the wait waits for the typing.
+    h.keys.At(100).Type("AT I\r\x13").At(150).Type("Z").At(300).Press(key::F(10));
     Call();
     EXPECT_TRUE(Shown("You are connected to your modem"));
-    EXPECT_EQ(sim.transcript().Sent().substr(0, 4), "AT\r\x13");  // no modem check, no dialling, no log-in
+    EXPECT_EQ(sim.transcript().Sent().substr(0, 6), "AT I\r\x13");  // no modem check, no dialling, no log-in
     EXPECT_EQ(sim.bureau().logins_accepted(), 0);
-    EXPECT_TRUE(OnScreen(5, "OK "));  // under the modem's echo of the command
-    // Keys are not read while a reply is awaited: F10 takes effect when the 6000 seconds are over.
-    EXPECT_GT(SentAt("\x04\r"), 6000);
+    // The answer is on the screen, under the modem's echo, as soon as its line has come in.
+    double answered = ArrivalOf("SIMULATED MODEM", "MODEM");
+    ASSERT_GT(answered, 100);
+    EXPECT_LT(FirstShown(5, "KRX-BUREAU SIMULATED MODEM"), answered + 0.1);
+    // F10 ends the wait at once and hangs up; the letter was never sent.
+    EXPECT_EQ(Render(SentSince(SentAt("\x04\r"))), Render(HangUpBytes()));
+    EXPECT_NEAR(SentAt("\x04\r"), 300, 1e-6);
+    EXPECT_EQ(SentAt("Z"), -1);
+    // Printed as it came too: the typed passage, then the modem's echo and answer.
+    EXPECT_EQ(Printed(), (std::vector<std::string>{" ", "AT I", "{CTRL S}", "AT I", "",
+                                                   "KRX-BUREAU SIMULATED MODEM", "", "OK", "{CTRL S}"}));
     EXPECT_TRUE(PortClosedBeforeTheEnd());
+}
+
+TEST_F(Terminal, F9DuringTheWaitForAnAnswerHangsUpAndEndsTheSystem) {
+    Form("N", "");
+    h.keys.At(100).Type("AT\r\x13").At(200).Press(key::F(9));
+    RunResult r = Call();
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX4}));
+    EXPECT_EQ(Render(SentSince(SentAt("\x04\r"))), Render(HangUpBytes()));
+    EXPECT_NEAR(SentAt("\x04\r"), 200, 1e-6);
+    EXPECT_FALSE(sim.is_open());
 }
 
 TEST_F(Terminal, ManualDiallingLogsInWhateverTheLogInQuestionSays) {
@@ -161,18 +181,30 @@ TEST_F(Terminal, BackspaceSendsAnAsteriskAndCaretTwoCarriageReturns) {
     EXPECT_EQ(Printed().at(2), "C{CTRL S}");
 }
 
-TEST_F(Terminal, TextTypedWithPrintingOffIsBoundedAndPrintedOnceInFull) {
+// With printing off only the most recent 4,000 typed characters are kept, and never printed while
+// printing is off; switched on again, the next end of typing prints what was kept.
+TEST_F(Terminal, TextTypedWithPrintingOffKeepsOnlyTheLast4000CharactersAndIsNeverPrintedMeanwhile) {
     Form("", "Y");
-    h.record_frames = false;
-    std::string lots(4100, 'x');
-    h.keys.At(100).Press(key::F(1)).Type(lots).Press(key::F(1)).Type("\r").At(400).Press(key::F(10));
+    std::string lots;
+    for (int i = 0; i < 4100; ++i) lots += static_cast<char>('a' + i % 26);
+    h.keys.At(100).Press(key::F(1)).Type(lots).At(200).Press(key::F(1)).Type("\r").At(400).Press(key::F(10));
     Call();
     std::string typed;
     for (size_t i = 1; i < Printed().size() && !Printed()[i].empty(); ++i) {
         EXPECT_LE(Printed()[i].size(), 2000u);
         typed += Printed()[i];
     }
-    EXPECT_EQ(typed, lots + "{CTRL S}");
+    EXPECT_EQ(typed, lots.substr(100) + "{CTRL S}");
+    EXPECT_EQ(TimesShown("Printing is off: only the last 4000 characters typed are kept"), 1);
+    EXPECT_TRUE(OnScreen(25, "             F10=Return to Menu; F9=Exit; F1=toggle PRINTER output"));
+}
+
+TEST_F(Terminal, TextTypedWithPrintingOffToTheEndIsNeverPrinted) {
+    Form("", "Y");
+    h.record_frames = false;
+    h.keys.At(100).Press(key::F(1)).Type(std::string(4100, 'x') + "\r").At(200).Press(key::F(10));
+    Call();
+    EXPECT_EQ(Printed(), std::vector<std::string>{" "});
 }
 
 TEST_F(Terminal, LongReplyIsShownWholeBeforeTheTypingGoesOn) {
