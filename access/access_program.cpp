@@ -61,7 +61,7 @@ std::string AccessProgram::InputLine(const std::string& prompt) {
     for (;;) {
         std::string k = WaitKey();
         if (k == key::kEnter) break;
-        if ((k == key::kBackspace || k == "\x7f") && !line.empty()) {
+        if (k == key::kBackspace && !line.empty()) {
             line.pop_back();
             con.Locate(con.Row(), con.Col() - 1);
             con.Print(" ");

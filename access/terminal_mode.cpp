@@ -114,7 +114,7 @@ void TerminalMode::TerminalTyping() {
     m_state.CARRY.clear();
     for (;;) {
         std::string k = NextKey();
-        if (k.size() == 2 && k[0] == '\0') {
+        if (key::IsExtended(k)) {
             int f = key::FNumber(k);
             m_end.EndCallOnF9OrF10(f);
             if (f == 1) {
