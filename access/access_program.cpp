@@ -21,7 +21,23 @@ const AccessKind kKinds[] = {
 
 }  // namespace
 
+AccessProgram::AccessProgram(Platform& platform, SharedState& g) : Program(platform, g) {
+    // Told once; the call goes on without the log. The status line has room for 80 characters: a
+    // long folder is left out there (the trace keeps the whole text).
+    m_log.on_failure = [this](const std::string& problem) {
+        m_trace.AddTrace("LOG FAILS >>" + problem + "<<");
+        std::string shown = problem;
+        const std::string& path = m_log.path();
+        size_t at = shown.find(path);
+        if (shown.size() > 80 && at != std::string::npos)
+            shown.replace(at, path.size(), path.substr(path.find_last_of('/') + 1));
+        ShowMessage(shown.substr(0, 80));
+    };
+}
+
 AccessProgram::~AccessProgram() {
+    m_call_end.LogCallEnded("the program ended");  // a way out that logged no end of its own
+    m_log.on_failure = nullptr;
     Wipe(m_state.ANSWER[4]);
     Wipe(m_state.secret);
     m_line.Close();
@@ -142,6 +158,8 @@ void AccessProgram::KeyLegend() {
 }
 
 void AccessProgram::TheCall() {
+    std::string port = "COM" + G.COMPORT;
+    m_log.CallStarted(port, sys.settings.Get(port), G.ACCESS);
     m_replies.OpenPrinterOutput();
     m_modem.OpenSerialPort();
     try {
@@ -164,6 +182,8 @@ void AccessProgram::TheCall() {
         m_call_end.HandleFailure(failure);
     }
 }
+
+void AccessProgram::MessageShown(const std::string& text) { m_log.Note("message: " + text); }
 
 void AccessProgram::DoWork() {
     const std::string kind = G.ACCESS;

@@ -23,14 +23,18 @@ void CallTrace::AddTrace(const std::string& text) {
 
 void CallTrace::ShowProgress(const std::string& text) {
     AddTrace("STATUS=" + text);
-    int row = con.Row(), col = con.Col();
-    int progress_row = static_cast<int>(m_state.PROGRESSROW);
+    m_log.Note("status: " + text);
+    ShowCentred(static_cast<int>(m_state.PROGRESSROW), text);
+}
+
+void CallTrace::ShowCentred(int row, const std::string& text) {
+    int cursor_row = con.Row(), cursor_col = con.Col();
     con.Normal();
-    con.PrintAt(progress_row, 1, std::string(80, ' '));
+    con.PrintAt(row, 1, std::string(80, ' '));
     // A half column is rounded up, as for the messages on the status line.
     int start = static_cast<int>(std::lround((81.0 - static_cast<double>(text.size())) / 2.0));
-    con.PrintAt(progress_row, std::max(1, start), text);
-    con.Locate(row, col);
+    con.PrintAt(row, std::max(1, start), text);
+    con.Locate(cursor_row, cursor_col);
 }
 
 void CallTrace::ShowTraceLine(int row, const std::string& text, bool line_end) {

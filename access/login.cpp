@@ -52,6 +52,7 @@ void Login::LoginDialogue() {
     std::string& secret = m_state.secret;
     secret = ANSWER[4];
     Wipe(ANSWER[4]);
+    m_trace.log().SetSecret(secret);
     SecretText login;
     login.text = ANSWER[1] + "-" + secret + "," + ANSWER[5] + "," + ANSWER[2] + ".";
     Mask code{ANSWER[1].size() + 1, secret.size()};
@@ -76,6 +77,7 @@ void Login::LoginDialogue() {
     }
     Wipe(login.text);
     Wipe(secret);
+    m_trace.log().SetSecret("");
     if (!accepted) {
         m_program.ShowMessage("Bureau did not accept log-in information");
         m_end.HangUpToMenu();
