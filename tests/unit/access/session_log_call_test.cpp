@@ -95,7 +95,8 @@ TEST_F(LoggedCall, TheSecurityCodeIsMaskedInWhatComesBackDuringTheLogIn) {
     std::string log = Log();
     EXPECT_EQ(log.find("4321"), std::string::npos) << log;
     EXPECT_NE(log.find(" received INVALID SIGN-ON 1234567-****,AB,1.\n"), std::string::npos) << log;
-    EXPECT_NE(log.find(" note     message: Login Failed: INVALID SIGN-ON 1234567-****,AB,1.PLEASE RETRY\n"), std::string::npos)
+    EXPECT_NE(log.find(" note     message: Login Failed: INVALID SIGN-ON 1234567-****,AB,1.PLEASE RETRY\n"),
+              std::string::npos)
         << log;
 }
 
@@ -133,37 +134,44 @@ TEST_P(LoggedEndings, EndTheCallInTheLog) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, LoggedEndings,
     ::testing::Values(
-        LoggedEnding{"CarrierLostMidReply", "CREDIT",
+        LoggedEnding{"CarrierLostMidReply",
+                     "CREDIT",
                      [](CallTest&, sim::Simulator& s, Headless&) { s.config().drop_in_reply = 100; },
                      {"note     message: Connection has been lost", "note     status: Terminating Connection",
                       "sent     {CTRL D}{C/R}", "sent     +", "sent     +", "sent     +", "sent     +",
                       "sent     AT H{C/R}", "sent     AT H0{C/R}",
                       "note     call ended: connection has been lost, hung up"}},
-        LoggedEnding{"PrinterFailsMidReply", "CREDIT",
+        LoggedEnding{"PrinterFailsMidReply",
+                     "CREDIT",
                      [](CallTest&, sim::Simulator&, Headless& hl) { hl.printers.fail_after[1] = 1 + 4 + 3; },
                      {"note     message: Connection was lost unexpectedly; error # 25",
                       "note     call ended: connection lost unexpectedly; error # 25"}},
-        LoggedEnding{"F10WhileAReplyIsAwaited", "CREDIT",
+        LoggedEnding{"F10WhileAReplyIsAwaited",
+                     "CREDIT",
                      [](CallTest&, sim::Simulator& s, Headless& hl) {
                          s.config().reply_end_mark = false;
                          hl.keys.At(500).Press(key::F(10));
                      },
                      {"sent     AT H0{C/R}", "note     call ended: F10, hung up"}},
-        LoggedEnding{"F9WhileAReplyIsAwaited", "CREDIT",
+        LoggedEnding{"F9WhileAReplyIsAwaited",
+                     "CREDIT",
                      [](CallTest&, sim::Simulator& s, Headless& hl) {
                          s.config().reply_end_mark = false;
                          hl.keys.At(500).Press(key::F(9));
                      },
                      {"sent     AT H0{C/R}", "note     call ended: F9, hung up, system ended"}},
-        LoggedEnding{"TerminalPrinterFails", "KSR",
-                     [](CallTest&, sim::Simulator&, Headless& hl) {
-                         hl.printers.fail_after[1] = 1;
-                         hl.keys.At(100).Type("HI\x13");
-                     },
-                     {"sent     H", "sent     I", "sent     {CTRL S}",
-                      "note     failure: error # 25, the printer output does not take data",
-                      "note     message: KSR Connection Has Been Lost", "note     call ended: KSR connection lost"}},
-        LoggedEnding{"BusyBureau", "CREDIT",
+        LoggedEnding{
+            "TerminalPrinterFails",
+            "KSR",
+            [](CallTest&, sim::Simulator&, Headless& hl) {
+                hl.printers.fail_after[1] = 1;
+                hl.keys.At(100).Type("HI\x13");
+            },
+            {"sent     H", "sent     I", "sent     {CTRL S}",
+             "note     failure: error # 25, the printer output does not take data",
+             "note     message: KSR Connection Has Been Lost", "note     call ended: KSR connection lost"}},
+        LoggedEnding{"BusyBureau",
+                     "CREDIT",
                      [](CallTest&, sim::Simulator& s, Headless& hl) {
                          s.config().dial_results = {sim::DialResult::Busy, sim::DialResult::Busy,
                                                     sim::DialResult::Busy};
@@ -173,21 +181,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "note     status: Terminating Connection", "sent     {CTRL D}{C/R}", "sent     +",
                       "sent     +", "sent     +", "sent     +", "sent     AT H{C/R}", "sent     AT H0{C/R}",
                       "note     call ended: no connection with the bureau, hung up"}},
-        LoggedEnding{"ModemSwitchedOff", "CREDIT",
+        LoggedEnding{"ModemSwitchedOff",
+                     "CREDIT",
                      [](CallTest&, sim::Simulator& s, Headless&) { s.config().dead = true; },
                      {"note     status: Initializing Modem",
                       "note     failure: error # 24, writing to sim: device time-out",
                       "note     message: Modem is not connected properly or is not on",
                       "note     call ended: the modem does not answer"}},
-        LoggedEnding{"PortCannotBeOpened", "CREDIT",
-                     [](CallTest&, sim::Simulator&, Headless& hl) {
-                         hl.settings.Set("COM1", "/nonexistent/ttyUSB9");
-                     },
-                     {"note     status: Opening Communications Port 1 at 1200 Baud",
-                      "note     message: Could not open 1;Check configuration",
-                      "note     status: Terminating Connection",
-                      "note     call ended: the port could not be opened: /nonexistent/ttyUSB9: No such file or "
-                      "directory"}}),
+        LoggedEnding{
+            "PortCannotBeOpened",
+            "CREDIT",
+            [](CallTest&, sim::Simulator&, Headless& hl) { hl.settings.Set("COM1", "/nonexistent/ttyUSB9"); },
+            {"note     status: Opening Communications Port 1 at 1200 Baud",
+             "note     message: Could not open 1;Check configuration",
+             "note     status: Terminating Connection",
+             "note     call ended: the port could not be opened: /nonexistent/ttyUSB9: No such file or "
+             "directory"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A log in a folder that does not exist: said once on the status line and in the trace, and the
