@@ -183,7 +183,10 @@ void AccessProgram::TheCall() {
     }
 }
 
-void AccessProgram::MessageShown(const std::string& text) { m_log.Note("message: " + text); }
+// Only a call is logged: the messages of a run that ends before its call starts are left out.
+void AccessProgram::MessageShown(const std::string& text) {
+    if (m_log.in_call()) m_log.Note("message: " + text);
+}
 
 void AccessProgram::DoWork() {
     const std::string kind = G.ACCESS;
