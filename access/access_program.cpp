@@ -30,7 +30,23 @@ bool Printable(const std::string& text) {
 
 }  // namespace
 
+AccessProgram::AccessProgram(Platform& platform, SharedState& g) : Program(platform, g) {
+    // Told once; the call goes on without the log. The status line has room for 80 characters: a
+    // long folder is left out there (the trace keeps the whole text).
+    m_log.on_failure = [this](const std::string& problem) {
+        m_trace.AddTrace("LOG FAILS >>" + problem + "<<");
+        std::string shown = problem;
+        const std::string& path = m_log.path();
+        size_t at = shown.find(path);
+        if (shown.size() > 80 && at != std::string::npos)
+            shown.replace(at, path.size(), path.substr(path.find_last_of('/') + 1));
+        ShowMessage(shown.substr(0, 80));
+    };
+}
+
 AccessProgram::~AccessProgram() {
+    m_call_end.LogCallEnded("the program ended");  // a way out that logged no end of its own
+    m_log.on_failure = nullptr;
     CodeGone();
     m_line.Close();
     con.Scrolling(false);  // terminal mode scrolls the screen; the next program does not
@@ -201,6 +217,8 @@ void AccessProgram::KeyLegend() {
 }
 
 void AccessProgram::TheCall() {
+    std::string port = "COM" + G.COMPORT;
+    m_log.CallStarted(port, sys.settings.Get(port), G.ACCESS);
     m_replies.OpenPrinterOutput();
     m_modem.OpenSerialPort();
     try {
@@ -223,6 +241,11 @@ void AccessProgram::TheCall() {
     } catch (const LineFailure& failure) {
         m_call_end.HandleFailure(failure);
     }
+}
+
+// Only a call is logged: the messages of a run that ends before its call starts are left out.
+void AccessProgram::MessageShown(const std::string& text) {
+    if (m_log.in_call()) m_log.Note("message: " + text);
 }
 
 void AccessProgram::DoWork() {

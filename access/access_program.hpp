@@ -29,6 +29,7 @@
 #include "access/modem.hpp"
 #include "access/replies.hpp"
 #include "access/requests.hpp"
+#include "access/session_log.hpp"
 #include "access/terminal_mode.hpp"
 #include "commons/program.hpp"
 #include "platform/secret_hold.hpp"
@@ -37,7 +38,7 @@ namespace krx {
 
 class AccessProgram : public Program {
   public:
-    AccessProgram(Platform& platform, SharedState& g) : Program(platform, g) {}
+    AccessProgram(Platform& platform, SharedState& g);
     ~AccessProgram() override;
 
     void Run() override;
@@ -50,6 +51,9 @@ class AccessProgram : public Program {
     CallEnd& call_end() { return m_call_end; }
     Modem& modem() { return m_modem; }
     Login& login() { return m_login; }
+
+  protected:
+    void MessageShown(const std::string& text) override;
 
   private:
     // Start values, trace emptied, stand-alone prompts, display table, the kind's frame; returns the
@@ -77,7 +81,9 @@ class AccessProgram : public Program {
     // From the access form to the end of the log-in, while the security code is in memory.
     std::optional<NotDumpable> m_code_held;
     CallState m_state;
-    CallTrace m_trace{G, con, m_state};
+    // The session log of the call, in the file the setting LOG names (relative to the office folder).
+    SessionLog m_log{sys.files.Resolve(sys.settings.Get("LOG")), sys.clock};
+    CallTrace m_trace{G, con, m_state, m_log};
     // The line and the printer output call back up to the end of a call (declared below) for keys
     // and a lost carrier; it is not used before it is made.
     Line m_line{*this, m_state, m_trace, m_call_end};

@@ -20,14 +20,15 @@ void CallEnd::CheckKeys() {
 void CallEnd::CarrierLost() {
     m_replies.OutputCutReply(ReplyCut::ConnectionLost);
     m_program.ShowMessage("Connection has been lost");
-    HangUpToMenu();
+    HangUpToMenu("connection has been lost, hung up");
 }
 
 void CallEnd::EndCallOnF9OrF10(int f) {
     if (f == 9 || f == 10) m_replies.OutputCutReply(ReplyCut::CallEnded);
-    if (f == 10) HangUpToMenu();
+    if (f == 10) HangUpToMenu("F10, hung up");
     if (f == 9) {
         if (std::optional<LineFailure> failure = HangUp()) AnswerHangUpFailure(*failure);
+        LogCallEnded("F9, hung up, system ended");
         m_program.EndSystem();
     }
 }
@@ -58,8 +59,9 @@ std::optional<LineFailure> CallEnd::HangUp() {
     return failure;
 }
 
-void CallEnd::HangUpToMenu() {
+void CallEnd::HangUpToMenu(std::string_view how) {
     if (std::optional<LineFailure> failure = HangUp()) AnswerHangUpFailure(*failure);
+    LogCallEnded(how);
     m_program.OneMoment();
     m_program.SwitchTo(ProgramId::KRX0);
 }
@@ -74,11 +76,14 @@ void CallEnd::AnswerHangUpFailure(const LineFailure& failure) {
 void CallEnd::GiveUp() {
     m_line.Close();
     m_replies.ClosePrinterOutput();
+    LogCallEnded("line given up after a second failure");
     m_program.OneMoment();
     m_program.SwitchTo(ProgramId::KRX0);
 }
 
 void CallEnd::HandleFailure(const LineFailure& failure) {
+    m_trace.log().Note("failure: error #" + NumberText(static_cast<int>(failure.code)) + ", " +
+                       failure.what());
     // A failure while a failure is being answered: its hang-up cannot write either.
     if (m_handling_failure) GiveUp();
     m_handling_failure = true;
@@ -96,6 +101,7 @@ void CallEnd::HandleFailure(const LineFailure& failure) {
             m_replies.OutputCutReply(ReplyCut::ConnectionLost);
             m_replies.ClosePrinterOutput();
             m_program.ShowMessage("KSR Connection Has Been Lost");
+            LogCallEnded("KSR connection lost");
             m_program.OneMoment();
             m_program.SwitchTo(ProgramId::KRX0);
         // Before the line is up nothing writes to the port; were it to fail, the online handler's
@@ -118,13 +124,14 @@ void CallEnd::OnlineFailure(const LineFailure& failure) {
     m_program.Delay(2);
     m_trace.AddTrace("!!ERROR TRAP -- ERR=" + number + " ;LOC(2)=" + std::to_string(waiting) + " MODEM$=>>" +
                      m_trace.ShownReceived(m_state.MODEM) + "<<");
+    LogCallEnded("connection lost unexpectedly; error #" + number);
     m_program.OneMoment();
     m_program.SwitchTo(ProgramId::KRX0);
 }
 
 void CallEnd::NoConnection() {
     m_program.ShowMessage("No connection could be established with the bureau");
-    HangUpToMenu();
+    HangUpToMenu("no connection with the bureau, hung up");
 }
 
 void CallEnd::FileNotLoaded(const std::string& fault) {
@@ -138,6 +145,11 @@ void CallEnd::NoData() {
     m_program.ShowMessage("There is No data to Send");
     m_program.OneMoment();
     m_program.SwitchTo(ProgramId::KRX0);
+}
+
+void CallEnd::LogCallEnded(std::string_view how) {
+    SessionLog& log = m_trace.log();
+    if (log.in_call()) log.CallEnded(how);
 }
 
 }  // namespace krx

@@ -8,6 +8,7 @@
 // gives up the line and returns to the menu. So no handler calls itself.
 #pragma once
 #include <optional>
+#include <string_view>
 
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
@@ -32,8 +33,9 @@ class CallEnd final : public LineWatcher {
 
     // The hang-up sequence (when a port is open), then the port and the printer output closed.
     [[nodiscard]] std::optional<LineFailure> HangUp();
-    // HangUp, "One Moment Please..." and the main menu: how most calls end.
-    [[noreturn]] void HangUpToMenu();
+    // HangUp, "One Moment Please..." and the main menu: how most calls end. how: the session
+    // log's words for the end.
+    [[noreturn]] void HangUpToMenu(std::string_view how = "hung up");
 
     // Answers a failure with the handler of the phase in force. Returns only where that handler
     // resumes the step (the modem check: the check has failed); otherwise it ends the program.
@@ -43,6 +45,8 @@ class CallEnd final : public LineWatcher {
     // told which line is at fault and why, then back to the main menu.
     [[noreturn]] void FileNotLoaded(const std::string& fault);
     [[noreturn]] void NoData();
+    // The end of the call in the session log, once: a later way out of the same call adds nothing.
+    void LogCallEnded(std::string_view how);
 
   private:
     // A failure of the hang-up: to the handler in force, or, while one is answering, give up.

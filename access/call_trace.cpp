@@ -33,12 +33,16 @@ void CallTrace::AddTrace(const std::string& text) {
 
 void CallTrace::ShowProgress(const std::string& text) {
     AddTrace("STATUS=" + text);
-    int row = con.Row(), col = con.Col();
-    int progress_row = static_cast<int>(m_state.PROGRESSROW);
+    m_log.Note("status: " + text);
+    ShowCentred(static_cast<int>(m_state.PROGRESSROW), text);
+}
+
+void CallTrace::ShowCentred(int row, const std::string& text) {
+    int cursor_row = con.Row(), cursor_col = con.Col();
     con.Normal();
-    con.PrintAt(progress_row, 1, std::string(80, ' '));
-    con.PrintAt(progress_row, CentredColumn(text.size()), text);
-    con.Locate(row, col);
+    con.PrintAt(row, 1, std::string(80, ' '));
+    con.PrintAt(row, CentredColumn(text.size()), text);
+    con.Locate(cursor_row, cursor_col);
 }
 
 void CallTrace::ShowTraceLine(int row, const std::string& text, bool line_end) {

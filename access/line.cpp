@@ -48,6 +48,7 @@ void Line::SEND(std::string_view text, LineEnd line_end, Mask mask) {
     bytes.append(text);
     if (line_end == LineEnd::Yes) bytes += '\r';
     SerialStatus status = m_port->Write(bytes);
+    if (status == SerialStatus::Ok) m_trace.log().Sent(bytes, mask.from, mask.length);
     Wipe(bytes);
     if (status != SerialStatus::Ok) throw PortFailure(status, "writing to " + m_port->Name());
 
@@ -70,7 +71,9 @@ size_t Line::Waiting() { return m_port ? m_port->Waiting() : 0; }
 
 void Line::TakeWaiting(std::string& text, size_t max) {
     if (!m_port) throw LineFailure{FailureCode::DeviceUnavailable, "the serial port is not open"};
+    size_t before = text.size();
     SerialStatus status = m_port->Read(text, max);
+    if (text.size() > before) m_trace.log().Received(std::string_view(text).substr(before));
     if (status != SerialStatus::Ok) throw PortFailure(status, "reading from " + m_port->Name());
 }
 

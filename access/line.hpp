@@ -1,6 +1,7 @@
 // The line: everything the program says to the modem and the bureau goes out through SEND, and
-// everything it hears comes back through READCOM; both write the communication trace. A failed port
-// operation throws LineFailure. The line owns the open serial port; PORTOPEN says whether it has one.
+// everything it hears comes back through READCOM; both write the communication trace, and every
+// byte written or taken in goes into the session log. A failed port operation throws LineFailure.
+// The line owns the open serial port; PORTOPEN says whether it has one.
 #pragma once
 #include <cstddef>
 #include <memory>

@@ -52,6 +52,7 @@ void Login::LoginDialogue() {
     std::string& secret = m_state.secret;
     secret = ANSWER[4];
     Wipe(ANSWER[4]);
+    m_trace.log().SetSecret(secret);
     // Built in one buffer of its final size: a growing text would leave copies of the code behind.
     SecretText login;
     login.text.reserve(ANSWER[1].size() + secret.size() + ANSWER[5].size() + ANSWER[2].size() + 4);
@@ -82,6 +83,7 @@ void Login::LoginDialogue() {
     m_trace.MaskSecret(m_state.MODEM);  // the bureau's answer, which may hold the log-in text echoed
     Wipe(login.text);
     Wipe(secret);
+    m_trace.log().SetSecret("");
     if (!accepted) {
         m_program.ShowMessage("Bureau did not accept log-in information");
         m_end.HangUpToMenu();

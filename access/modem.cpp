@@ -14,7 +14,8 @@ void Modem::OpenSerialPort() {
         m_trace.ShowProgress("Opening Communications Port " + G.COMPORT + " at " + G.BAUD + " Baud");
         m_state.PORTOPEN = 0;
         SerialPorts* serial = m_program.sys.serial;
-        OpenResult opened = serial ? serial->Open(device) : OpenResult{nullptr, SerialStatus::NoDevice, ""};
+        OpenResult opened = serial ? serial->Open(device)
+                                   : OpenResult{nullptr, SerialStatus::NoDevice, "no serial ports", 0, {}};
         if (opened.port) {
             m_line.Attach(std::move(opened.port));
             return;
@@ -25,12 +26,25 @@ void Modem::OpenSerialPort() {
         // A refused gateway certificate is not tried again: it would be refused again.
         bool untrusted = opened.status == SerialStatus::Untrusted;
         if (attempt > 2 || opened.status == SerialStatus::NoDevice || untrusted) {
-            if (!opened.detail.empty()) m_trace.AddTrace("OPEN FAILS >>" + opened.detail + "<<");
+            std::string why = OpenFailureText(opened);
+            m_trace.AddTrace("OPEN FAILS >>" + why + "<<");
+            ShowOpenFailure(opened);
             m_program.ShowMessage("Could not open " + G.COMPORT + ";Check configuration" +
                                   (untrusted ? ": " + opened.detail : ""));
-            m_end.HangUpToMenu();
+            m_end.HangUpToMenu("the port could not be opened: " + why);
         }
     }
+}
+
+// The device and the system's reason, on the row below the progress line, where they stay until the
+// screen is cleared: the operator reads them with the message on the status line. A text too long
+// for one row has the device on one and the reason on the next.
+void Modem::ShowOpenFailure(const OpenResult& opened) {
+    int row = static_cast<int>(m_state.PROGRESSROW) + 1;
+    std::string whole = OpenFailureText(opened);
+    if (whole.size() <= 80) return m_trace.ShowCentred(row, whole);
+    m_trace.ShowCentred(row, (opened.device + ":").substr(0, 80));
+    m_trace.ShowCentred(row + 1, opened.detail.substr(0, 80));
 }
 
 void Modem::ModemCheck() {
@@ -38,6 +52,7 @@ void Modem::ModemCheck() {
         if (ModemAnswers()) return;
         if (m_state.MODEMFAILS > 2) {
             m_program.ShowMessage("Modem is not connected properly or is not on");
+            m_end.LogCallEnded("the modem does not answer");
             m_line.Close();
             m_replies.ClosePrinterOutput();
             m_program.OneMoment();

@@ -16,7 +16,8 @@ class Modem {
     Modem(Program& program, CallState& state, CallTrace& trace, Line& line, Replies& replies, CallEnd& end)
         : m_program(program), m_state(state), m_trace(trace), m_line(line), m_replies(replies), m_end(end) {}
 
-    // Opens COMn of the defaults, with one retry; "Could not open ..." ends the call.
+    // Opens COMn of the defaults, with one retry; "Could not open ..." ends the call, with the
+    // device and the system's reason shown and traced.
     void OpenSerialPort();
     // The modem check, opening the port anew after each failed check, at most four times.
     void ModemCheck();
@@ -28,6 +29,8 @@ class Modem {
     void WaitForCarrier();
 
   private:
+    void ShowOpenFailure(const OpenResult& opened);
+
     Program& m_program;
     CallState& m_state;
     CallTrace& m_trace;

@@ -45,11 +45,13 @@ SessionLog::~SessionLog() {
 }
 
 void SessionLog::CallStarted(std::string_view port, std::string_view device, std::string_view kind) {
+    m_in_call = true;
     Note("call started: " + std::string(port) + " = " + std::string(device) + ", access " +
          std::string(kind));
 }
 
 void SessionLog::CallEnded(std::string_view how) {
+    m_in_call = false;
     Note("call ended: " + std::string(how));
     m_file.Close();
 }

@@ -38,6 +38,9 @@ class SessionLog {
     SessionLog& operator=(const SessionLog&) = delete;
 
     bool enabled() const { return !m_path.empty() && !m_failed; }
+    const std::string& path() const { return m_path; }
+    // Between CallStarted and CallEnded (whether or not the log could be written).
+    bool in_call() const { return m_in_call; }
 
     // The note that opens a call: the port ("COM1"), what it leads to ("tls:host:4001"), the kind
     // of call ("SOCSEC").
@@ -69,6 +72,7 @@ class SessionLog {
     CtrlNames m_names;
     AppendFile m_file;
     bool m_failed = false;
+    bool m_in_call = false;
     std::string m_secret;
     // The received line not yet ended, the time its first character came, and whether the last
     // character ended a line with CR (so that an LF after it ends nothing).

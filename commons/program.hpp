@@ -76,6 +76,10 @@ class Program {
     Console& con;
     // Field in which the next form or field input starts editing (0 or 1: the first).
     int StartField = 0;
+
+  protected:
+    // Told of every text ShowMessage shows (the access program keeps them in its session log).
+    virtual void MessageShown(const std::string& text) { (void)text; }
 };
 
 }  // namespace krx

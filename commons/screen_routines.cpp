@@ -37,6 +37,7 @@ void Program::ShowFrame(const std::string& title, int number) {
 }
 
 void Program::ShowMessage(const std::string& text) {
+    MessageShown(text);
     int row = con.Row(), col = con.Col();
     con.Normal();
     con.PrintAt(25, 1, kBlankLine);

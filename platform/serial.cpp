@@ -113,19 +113,31 @@ std::optional<PortSettings> ParseDeviceText(std::string_view text) {
     return s;
 }
 
+std::string OpenFailureText(const OpenResult& result) {
+    return result.device.empty() ? result.detail : result.device + ": " + result.detail;
+}
+
 OpenResult SettingsSerialPorts::Open(std::string_view device_text) {
     auto settings = ParseDeviceText(device_text);
-    if (!settings) return {nullptr, SerialStatus::NoDevice, "not a usable device text"};
-    std::string target = m_settings.Get("COM" + std::to_string(settings->port));
-    if (target.empty()) return {nullptr, SerialStatus::OpenFailed, "no device is set for this port"};
+    if (!settings)
+        return {nullptr, SerialStatus::NoDevice, "not a usable device text", 0, std::string(device_text)};
+    std::string port = "COM" + std::to_string(settings->port);
+    std::string target = m_settings.Get(port);
+    if (target.empty()) return {nullptr, SerialStatus::OpenFailed, "no device is set for this port", 0, port};
+    OpenResult opened;
     auto back_end = m_back_ends.find(target);
-    if (back_end != m_back_ends.end()) return back_end->second(*settings);
-    // tcp:HOST:PORT: a serial device server on the network; tls:HOST:PORT: a modem gateway.
-    if (HasScheme(target, "tcp:")) return OpenTcpPort(std::string_view(target).substr(4), *settings);
-    if (HasScheme(target, "tls:"))
-        return OpenTlsPort(std::string_view(target).substr(4), *settings,
-                           {m_settings.Get("TLSCA"), m_settings.Get("TLSCERT"), m_settings.Get("TLSKEY")});
-    return OpenSerialDevice(target, *settings, m_settings.Get("LOCKDIR"), m_clock);
+    if (back_end != m_back_ends.end()) {
+        opened = back_end->second(*settings);
+    } else if (HasScheme(target, "tcp:")) {  // a serial device server on the network
+        opened = OpenTcpPort(std::string_view(target).substr(4), *settings);
+    } else if (HasScheme(target, "tls:")) {  // a modem gateway
+        opened = OpenTlsPort(std::string_view(target).substr(4), *settings,
+                             {m_settings.Get("TLSCA"), m_settings.Get("TLSCERT"), m_settings.Get("TLSKEY")});
+    } else {
+        opened = OpenSerialDevice(target, *settings, m_settings.Get("LOCKDIR"), m_clock);
+    }
+    opened.device = target;
+    return opened;
 }
 
 }  // namespace krx

@@ -98,9 +98,17 @@ class SerialPort : public EventSource {
 struct OpenResult {
     std::unique_ptr<SerialPort> port;
     SerialStatus status = SerialStatus::Ok;
-    // The system's words on a failure, or a warning on success (a lock directory that cannot be used).
+    // On a failure the reason in plain words, without the device ("No such file or directory",
+    // "certificate not trusted"); on success a warning (a lock folder that cannot be used) or "".
     std::string detail;
+    // The system's error number (errno) behind a failure, 0 when the system reported none.
+    int error = 0;
+    // What was opened, as the settings name it ("/dev/ttyUSB0", "tcp:host:2000", "sim").
+    std::string device;
 };
+
+// The device and the reason a port did not open: "/dev/ttyUSB9: No such file or directory".
+std::string OpenFailureText(const OpenResult& result);
 
 class SerialPorts {
   public:

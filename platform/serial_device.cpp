@@ -81,16 +81,25 @@ bool PseudoTerminalTook(int fd, const termios& wanted) {
     return took;
 }
 
+// The system's words for a device that cannot be opened; a refused permission is most often a user
+// not yet in the group that owns the serial devices.
+std::string OpenError(int error) {
+    std::string why = std::strerror(error);
+    if (error == EACCES || error == EPERM) why += " - is this user in the dialout group?";
+    return why;
+}
+
 class DevicePort final : public DescriptorPort {
   public:
     DevicePort(int fd, std::string path, const termios& saved, const PortSettings& settings,
-               std::unique_ptr<PortLock> lock, Clock& clock)
+               std::unique_ptr<PortLock> lock, Clock& clock, ModemLineQuery line_query)
         : DescriptorPort(fd),
           m_path(std::move(path)),
           m_saved(saved),
           m_settings(settings),
           m_lock(std::move(lock)),
           m_clock(clock),
+          m_line_query(std::move(line_query)),
           m_release_slot(RegisterOpenDevice(fd, saved)) {}
 
     ~DevicePort() override {
@@ -128,6 +137,7 @@ class DevicePort final : public DescriptorPort {
     }
 
     ModemLines Lines() override {
+        if (m_line_query) return m_line_query();
         int bits = 0;
         if (::ioctl(m_fd, TIOCMGET, &bits) != 0) return {};
         auto line = [&](int bit) { return (bits & bit) ? ModemLine::Asserted : ModemLine::NotAsserted; };
@@ -180,6 +190,7 @@ class DevicePort final : public DescriptorPort {
     PortSettings m_settings;
     std::unique_ptr<PortLock> m_lock;
     Clock& m_clock;
+    ModemLineQuery m_line_query;
     // Where a signal that ends the program finds the device to give back.
     int m_release_slot;
 };
@@ -187,31 +198,35 @@ class DevicePort final : public DescriptorPort {
 }  // namespace
 
 OpenResult OpenSerialDevice(const std::string& path, const PortSettings& settings,
-                            const std::string& lock_dir, Clock& clock) {
+                            const std::string& lock_dir, Clock& clock, ModemLineQuery lines) {
+    auto fail_with = [&](SerialStatus status, const std::string& why, int error = 0) {
+        return OpenResult{nullptr, status, why, error, path};
+    };
+    auto refused = [&](int error) { return fail_with(SerialStatus::OpenFailed, OpenError(error), error); };
     speed_t speed = SpeedCode(settings.baud);
     if (speed == 0)
-        return {nullptr, SerialStatus::NoDevice, "speed " + std::to_string(settings.baud) + " cannot be set"};
+        return fail_with(SerialStatus::NoDevice, "speed " + std::to_string(settings.baud) + " cannot be set");
 
     char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved))
-        return {nullptr, SerialStatus::OpenFailed, ErrnoText(path, errno)};
+    if (!::realpath(path.c_str(), resolved)) return refused(errno);
     PortLock::Result lock = PortLock::Take(lock_dir, resolved);
-    if (lock.status != SerialStatus::Ok) return {nullptr, lock.status, lock.detail};
+    if (lock.status != SerialStatus::Ok) return fail_with(lock.status, lock.detail);
 
     int fd = ::open(resolved, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, ErrnoText(path, errno)};
-    auto fail = [&](SerialStatus status, const std::string& why) {
+    if (fd < 0) return refused(errno);
+    // The reason is taken before close() can change errno.
+    auto fail = [&](SerialStatus status, const char* what, int error = 0) {
+        std::string why = error != 0 ? ErrnoText(what, error) : what;
         ::close(fd);
-        return OpenResult{nullptr, status, why};
+        return fail_with(status, why, error);
     };
-    if (!::isatty(fd)) return fail(SerialStatus::OpenFailed, path + " is not a serial device");
+    if (!::isatty(fd)) return fail(SerialStatus::OpenFailed, "not a serial device");
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return fail(errno == EWOULDBLOCK ? SerialStatus::InUse : SerialStatus::OpenFailed,
-                    ErrnoText("flock " + path, errno));
+        return errno == EWOULDBLOCK ? fail(SerialStatus::InUse, "in use by another program (flock)")
+                                    : fail(SerialStatus::OpenFailed, "flock", errno);
 
     termios saved{};
-    if (::tcgetattr(fd, &saved) != 0)
-        return fail(SerialStatus::OpenFailed, ErrnoText("tcgetattr " + path, errno));
+    if (::tcgetattr(fd, &saved) != 0) return fail(SerialStatus::OpenFailed, "tcgetattr", errno);
     termios t = saved;
     ::cfmakeraw(&t);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -225,13 +240,14 @@ OpenResult OpenSerialDevice(const std::string& path, const PortSettings& setting
     t.c_cc[VTIME] = 0;
     if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 ||
         (::tcsetattr(fd, TCSANOW, &t) != 0 && !PseudoTerminalTook(fd, t)))
-        return fail(SerialStatus::NoDevice, ErrnoText("line settings of " + path, errno));
+        return fail(SerialStatus::NoDevice, "line settings", errno);
     // Applying the settings can reset the lines, so they are raised afterwards.
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ::ioctl(fd, TIOCMBIS, &lines);
+    int raise = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &raise);
 
-    auto port = std::make_unique<DevicePort>(fd, resolved, saved, settings, std::move(lock.lock), clock);
-    return {std::move(port), SerialStatus::Ok, lock.detail};
+    auto port = std::make_unique<DevicePort>(fd, resolved, saved, settings, std::move(lock.lock), clock,
+                                             std::move(lines));
+    return {std::move(port), SerialStatus::Ok, lock.detail, 0, path};
 }
 
 }  // namespace krx

@@ -113,14 +113,16 @@ void TuneSocket(int fd) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout_ms, sizeof user_timeout_ms);
 }
 
-// Connects to one address before the deadline; the descriptor, or -1 with the reason in why.
-int Connect(const addrinfo& a, double deadline, std::string& why) {
+// Connects to one address before the deadline; the descriptor, or -1 with the reason in why and
+// error.
+int Connect(const addrinfo& a, double deadline, std::string& why, int& error) {
+    error = 0;
     int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
     if (fd < 0) {
-        why = ErrnoText("socket", errno);
+        error = errno;
+        why = ErrnoText("socket", error);
         return -1;
     }
-    int error = 0;
     if (::connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
         error = errno;
         while (error == EINPROGRESS || error == EINTR) {
@@ -137,7 +139,7 @@ int Connect(const addrinfo& a, double deadline, std::string& why) {
         }
     }
     if (error != 0) {
-        why = ErrnoText("connect", error);
+        why = std::strerror(error);
         ::close(fd);
         return -1;
     }
@@ -168,7 +170,8 @@ std::optional<TcpAddress> ParseTcpAddress(std::string_view text) {
     return TcpAddress{std::string(host), std::string(port)};
 }
 
-int ConnectTcp(const TcpAddress& address, double timeout, std::string& why) {
+int ConnectTcp(const TcpAddress& address, double timeout, std::string& why, int& error) {
+    error = 0;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -183,7 +186,7 @@ int ConnectTcp(const TcpAddress& address, double timeout, std::string& why) {
     why = "no address";
     int fd = -1;
     for (addrinfo* a = found; a && fd < 0 && Seconds() < deadline; a = a->ai_next)
-        fd = Connect(*a, deadline, why);
+        fd = Connect(*a, deadline, why, error);
     ::freeaddrinfo(found);
     if (fd >= 0) TuneSocket(fd);
     return fd;
@@ -192,11 +195,12 @@ int ConnectTcp(const TcpAddress& address, double timeout, std::string& why) {
 OpenResult OpenTcpPort(std::string_view address, const PortSettings& settings, double connect_timeout) {
     std::string name = "tcp:" + std::string(address);
     auto where = ParseTcpAddress(address);
-    if (!where) return {nullptr, SerialStatus::NoDevice, name + " is not HOST:PORT"};
+    if (!where) return {nullptr, SerialStatus::NoDevice, "not HOST:PORT", 0, name};
     std::string why;
-    int fd = ConnectTcp(*where, connect_timeout, why);
-    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, name + ": " + why};
-    return {std::make_unique<TcpPort>(fd, name, settings), SerialStatus::Ok, ""};
+    int error = 0;
+    int fd = ConnectTcp(*where, connect_timeout, why, error);
+    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, why, error, name};
+    return {std::make_unique<TcpPort>(fd, name, settings), SerialStatus::Ok, "", 0, name};
 }
 
 }  // namespace krx

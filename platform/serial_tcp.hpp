@@ -24,8 +24,9 @@ struct TcpAddress {
 std::optional<TcpAddress> ParseTcpAddress(std::string_view text);
 
 // Connects to address within timeout seconds: a connected, non-blocking socket tuned for a serial
-// line, or -1 with the reason in why (a name that does not resolve, a refusal, a time-out).
-int ConnectTcp(const TcpAddress& address, double timeout, std::string& why);
+// line, or -1 with the reason in why (a name that does not resolve, a refusal, a time-out) and the
+// system's error number in error (0 for a name that does not resolve).
+int ConnectTcp(const TcpAddress& address, double timeout, std::string& why, int& error);
 
 // Connects to the serial device server at address ("HOST:PORT"). NoDevice for a malformed
 // address, OpenFailed for a name that does not resolve or a server that refuses or does not answer

@@ -86,24 +86,25 @@ OpenResult OpenTlsPort(std::string_view address, const PortSettings& settings, c
                        double connect_timeout) {
     std::string name = "tls:" + std::string(address);
     auto where = ParseTcpAddress(address);
-    if (!where) return {nullptr, SerialStatus::NoDevice, name + " is not HOST:PORT"};
+    if (!where) return {nullptr, SerialStatus::NoDevice, "not HOST:PORT", 0, name};
     std::string why;
     std::shared_ptr<TlsContext> context = TlsContext::Client(files, why);
-    if (!context) return {nullptr, SerialStatus::NoDevice, name + ": " + why};
+    if (!context) return {nullptr, SerialStatus::NoDevice, why, 0, name};
 
     double deadline = Seconds() + connect_timeout;
-    int fd = ConnectTcp(*where, connect_timeout, why);
-    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, name + ": " + why};
+    int error = 0;
+    int fd = ConnectTcp(*where, connect_timeout, why, error);
+    if (fd < 0) return {nullptr, SerialStatus::OpenFailed, why, error, name};
     auto session = std::make_unique<TlsSession>(context, fd);
     switch (session->Connect(where->host, std::max(0.0, deadline - Seconds()), why)) {
         case TlsHandshake::Done:
-            return {TlsPortOn(std::move(session), name, settings), SerialStatus::Ok, ""};
+            return {TlsPortOn(std::move(session), name, settings), SerialStatus::Ok, "", 0, name};
         case TlsHandshake::Refused:
-            return {nullptr, SerialStatus::Untrusted, why};
+            return {nullptr, SerialStatus::Untrusted, why, 0, name};
         case TlsHandshake::Failed:
             break;
     }
-    return {nullptr, SerialStatus::OpenFailed, name + ": " + why};
+    return {nullptr, SerialStatus::OpenFailed, why, 0, name};
 }
 
 }  // namespace krx

@@ -121,8 +121,8 @@ Simulator& SimBackEnd::simulator(int port) {
 
 OpenResult SimBackEnd::Open(const PortSettings& settings) {
     Simulator& sim = simulator(settings.port);
-    if (sim.is_open()) return {nullptr, SerialStatus::InUse, "the simulated port is open already"};
-    return {std::make_unique<SimPort>(sim, m_clock, settings), SerialStatus::Ok, ""};
+    if (sim.is_open()) return {nullptr, SerialStatus::InUse, "the simulated port is open already", 0, {}};
+    return {std::make_unique<SimPort>(sim, m_clock, settings), SerialStatus::Ok, "", 0, {}};
 }
 
 void SimBackEnd::AddTo(SettingsSerialPorts& ports, const std::string& name) {

@@ -45,6 +45,22 @@ void WaitOnLine(PtyProgram& krx4, const WorkDir& work) {
     ASSERT_TRUE(WaitForFileText(work, "bureau.log", "to modem    {CR}")) << *work.Read("bureau.log");
 }
 
+// A device that is not there, as an operator sees it: the message on the status line, and the device
+// with the system's reason below the progress line at the same time.
+TEST(LineFaults, AMissingDeviceIsNamedWithTheSystemsReason) {
+    WorkDir work;
+    WriteOffice(work, "/dev/ttyUSB99", true);
+    auto krx4 = StartCall(work);
+    ASSERT_TRUE(krx4->WaitForTextAnywhere("Could not open 1;Check configuration")) << krx4->Dump();
+    EXPECT_NE(krx4->Dump().find("/dev/ttyUSB99: No such file or directory"), std::string::npos)
+        << krx4->Dump();
+    ASSERT_TRUE(krx4->WaitForText(5, 42, "1.11", 20)) << krx4->Dump();
+    krx4->Type(" ");
+    krx4->WaitForQuiet(0.5);
+    krx4->F(9);
+    ASSERT_TRUE(krx4->WaitExit());
+}
+
 TEST(LineFaults, TheDeviceVanishesWhileOnLine) {
     WorkDir work;
     BureauProcess bureau(SilentBureau(work));

@@ -86,6 +86,14 @@ class LineTest : public ::testing::Test {
             if (screen.RowText(25).find(text) != std::string::npos) return true;
         return h.Row(25).find(text) != std::string::npos;
     }
+    // The message was on the status line while the text was on the row.
+    bool ShownWith(const std::string& message, int row, const std::string& text) const {
+        for (const auto& [time, screen] : h.frames)
+            if (screen.RowText(25).find(message) != std::string::npos &&
+                screen.RowText(row).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
     int TimesShown(const std::string& text) const {
         int n = 0;
         bool on = false;

@@ -1,6 +1,7 @@
 // Opening the printer output and the serial port: the screen or a printer port, the not-ready loop
 // with F9/F10 working, ports that cannot be opened or are in use.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/serial_device.hpp"
 #include "platform/serial_lock.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 
@@ -101,6 +103,35 @@ TEST_F(DevicePortTest, OpensTheDeviceAndLocksItWhileOpen) {
     EXPECT_FALSE(h.ReadFile(LockFileName(name)));
 }
 
+// A serial port with nothing on it: clear-to-send and data-set-ready never come up, so the first write
+// of each opening fails after the hand-shake time-out, not a byte goes out, and the operator has the
+// message after the four openings rather than after sixteen silent passes.
+TEST_F(DevicePortTest, APortWithoutAModemIsFoundOutWithinSeconds) {
+    h.serial_ports->AddBackEnd("unplugged", [this](const PortSettings& s) {
+        return OpenSerialDevice(name, s, h.dir, h.clock, [] {
+            return ModemLines{ModemLine::NotAsserted, ModemLine::NotAsserted, ModemLine::NotAsserted};
+        });
+    });
+    h.settings.Set("COM1", "unplugged");
+    double t0 = h.clock.Now();
+    EXPECT_EQ(Run([](AccessProgram& a) {
+                  a.modem().OpenSerialPort();
+                  a.modem().ModemCheck();
+              }),
+              ProgramId::KRX0);
+    double shown_at = -1;
+    for (const auto& [time, screen] : h.frames)
+        if (shown_at < 0 &&
+            screen.RowText(25).find("Modem is not connected properly or is not on") != std::string::npos)
+            shown_at = time;
+    EXPECT_NEAR(shown_at - t0, 4.0, 0.05);  // a second of waiting for the lines on each opening
+    EXPECT_EQ(Count(Trace(), "STATUS=Initializing Modem"), 4);
+    EXPECT_FALSE(Traced("SEND >>AT Z<<"));
+    pollfd written{master, POLLIN, 0};
+    EXPECT_EQ(::poll(&written, 1, 0), 0);  // nothing reached the line
+    EXPECT_FALSE(state.PORTOPEN);
+}
+
 // Every way a port fails to open ends with the same message; only a device text that names no
 // usable device is not tried a second time.
 TEST_F(DevicePortTest, ALostDeviceHandsItsSystemErrorToTheFailure) {
@@ -117,6 +148,9 @@ TEST_F(DevicePortTest, ALostDeviceHandsItsSystemErrorToTheFailure) {
         EXPECT_NE(std::string(f.what()).find(std::strerror(EIO)), std::string::npos) << f.what();
     }
 }
+
+// A stable name of a USB adapter that is not plugged in: with its reason too long for one row.
+constexpr const char* kMissing = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1234567-if00-port0";
 
 enum class Way { LiveLockFile, Flocked, SimInUse, UnnamedPort, MissingDevice, BadSpeed };
 
@@ -150,7 +184,7 @@ class PortFailures : public DevicePortTest, public ::testing::WithParamInterface
                 h.G.COMPORT = "3";
                 break;
             case Way::MissingDevice:
-                h.settings.Set("COM1", "/nonexistent/tty");
+                h.settings.Set("COM1", kMissing);
                 break;
             case Way::BadSpeed:
                 h.G.BAUD = "1234";
@@ -159,6 +193,24 @@ class PortFailures : public DevicePortTest, public ::testing::WithParamInterface
     }
     ~PortFailures() override {
         if (m_other >= 0) ::close(m_other);
+    }
+    // The device as the settings name it, and the reason it did not open.
+    std::pair<std::string, std::string> Why() const {
+        switch (GetParam().way) {
+            case Way::LiveLockFile:
+                return {name, "locked by process " + std::to_string(::getppid()) + " (" + LockPath() + ")"};
+            case Way::Flocked:
+                return {name, "in use by another program (flock)"};
+            case Way::SimInUse:
+                return {"sim", "the simulated port is open already"};
+            case Way::UnnamedPort:
+                return {"COM3", "no device is set for this port"};
+            case Way::MissingDevice:
+                return {kMissing, "No such file or directory"};
+            case Way::BadSpeed:
+                return {"COM1:1234,E,7,1,CS,DS,CD", "not a usable device text"};
+        }
+        return {};
     }
 
     int m_other = -1;
@@ -174,13 +226,23 @@ TEST_P(PortFailures, CouldNotOpen) {
         Count(Trace(), "STATUS=Opening Communications Port " + h.G.COMPORT + " at " + h.G.BAUD + " Baud"),
         GetParam().attempts);
     EXPECT_TRUE(Shown("Could not open " + h.G.COMPORT + ";Check configuration"));
-    // The system's reason goes into the trace; the status line keeps the message as it is.
+    // The device and the system's reason go into the trace and below the progress line (the device
+    // and the reason on rows of their own when together they are too long for one); the status line
+    // keeps the message as it is.
     EXPECT_FALSE(Shown(";Check configuration:"));
+    auto [device, reason] = Why();
+    std::string why = device + ": " + reason;
     auto trace = Trace();
-    EXPECT_EQ(
-        std::count_if(trace.begin(), trace.end(),
-                      [](const std::string& t) { return t.starts_with("OPEN FAILS >>") && t.size() > 15; }),
-        1);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const std::string& t) { return t.starts_with("OPEN FAILS >>"); }),
+              1);
+    EXPECT_TRUE(Traced("OPEN FAILS >>" + why + "<<"));
+    std::string message = "Could not open " + h.G.COMPORT + ";Check configuration";
+    if (why.size() <= 80) {
+        EXPECT_TRUE(ShownWith(message, 14, why)) << why;
+    } else {
+        EXPECT_TRUE(ShownWith(message, 14, device + ":") && ShownWith(message, 15, reason)) << why;
+    }
     EXPECT_NEAR(h.clock.Now() - t0, GetParam().attempts * 1.0 + 1.0, 1e-9);  // a second after each, the pause
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
     if (GetParam().way == Way::LiveLockFile) {

@@ -280,6 +280,9 @@ TEST_F(TcpLineTest, ARefusedConnectionIsAPortThatCannotBeOpened) {
     auto trace = Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "STATUS=Opening Communications Port 1 at 1200 Baud"), 2);
     EXPECT_FALSE(state.PORTOPEN);
+    std::string why = "tcp:" + server.Address() + ": Connection refused";
+    EXPECT_TRUE(Traced("OPEN FAILS >>" + why + "<<"));
+    EXPECT_TRUE(ShownWith("Could not open 1;Check configuration", 14, why));
 }
 
 TEST_F(TcpLineTest, ADroppedConnectionWhileOnlineEndsTheCall) {

@@ -301,7 +301,9 @@ TEST_F(TlsLineTest, ARefusedCertificateSaysWhyAtTheFirstAttempt) {
     EXPECT_TRUE(Shown("Could not open 1;Check configuration: certificate not trusted"));
     auto trace = Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "STATUS=Opening Communications Port 1 at 1200 Baud"), 1);
-    EXPECT_TRUE(Traced("OPEN FAILS >>certificate not trusted<<"));
+    std::string why = "tls:localhost:" + server->Port() + ": certificate not trusted";
+    EXPECT_TRUE(Traced("OPEN FAILS >>" + why + "<<"));
+    EXPECT_TRUE(ShownWith("Could not open 1;Check configuration: certificate not trusted", 14, why));
     EXPECT_FALSE(state.PORTOPEN);
     EXPECT_EQ(server->Received(), "");
 }
