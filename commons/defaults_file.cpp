@@ -100,4 +100,16 @@ bool ReadDefaultsAtStart(Platform& sys, SharedState& G) {
     return loaded;
 }
 
+void SetRequestPaths(SharedState& G) {
+    G.CLIENTFILE = "CLIENT.DAT";
+    G.DECODEFILE = "DECODE.DAT";
+    G.SOCSECFILE = "SOCSEC.DAT";
+    G.DEFAULTFILE = "DEFAULT.DAT";
+    if (!G.DRIVE.empty()) {
+        G.CLIENTFILE = G.DRIVE + ":" + G.CLIENTFILE;
+        G.DECODEFILE = G.DRIVE + ":" + G.DECODEFILE;
+        G.SOCSECFILE = G.DRIVE + ":" + G.SOCSECFILE;
+    }
+}
+
 }  // namespace krx

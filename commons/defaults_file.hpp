@@ -37,6 +37,10 @@ bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* pr
 // LoadDefaults, with the start-up report of what it refused shown on the screen.
 bool ReadDefaultsAtStart(Platform& sys, SharedState& G);
 
+// The request files and DEFAULT.DAT as the programs name them, on the data drive (G.DRIVE) when one
+// is set: "B:CLIENT.DAT".
+void SetRequestPaths(SharedState& G);
+
 // Copies G.DEFAULT entries 1..12 to the named values (line 11 goes to G.PAUSE).
 void CopyDefaultsToNamed(SharedState& G);
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/wipe.hpp"
+
 namespace krx {
 
 // Strips blanks (code 32 only) from the front, then from the end.
@@ -22,14 +24,5 @@ int CentredColumn(size_t length);
 
 // Upper-cases letters a to z.
 std::string Upper(std::string text);
-
-// Overwrites a text that held a secret before letting it go: its whole buffer, also what lies
-// beyond its end from a longer earlier value, so no copy is left in memory.
-inline void Wipe(std::string& text) {
-    text.resize(text.capacity());
-    volatile char* p = text.data();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
-    text.clear();
-}
 
 }  // namespace krx

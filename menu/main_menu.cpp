@@ -34,15 +34,7 @@ void MainMenu::FirstStart() {
     }
     G.CLIENTLOADED = 0;
     G.DECODELOADED = 0;
-    G.CLIENTFILE = "CLIENT.DAT";
-    G.DECODEFILE = "DECODE.DAT";
-    G.SOCSECFILE = "SOCSEC.DAT";
-    G.DEFAULTFILE = "DEFAULT.DAT";
-    if (!G.DRIVE.empty()) {
-        G.CLIENTFILE = G.DRIVE + ":" + G.CLIENTFILE;
-        G.DECODEFILE = G.DRIVE + ":" + G.DECODEFILE;
-        G.SOCSECFILE = G.DRIVE + ":" + G.SOCSECFILE;
-    }
+    SetRequestPaths(G);
 }
 
 void MainMenu::MenuLoop() {

@@ -12,12 +12,6 @@ constexpr size_t kMaxRequest = 64 * 1024;
 
 }  // namespace
 
-void Wipe(std::string& text) {
-    volatile char* p = text.data();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
-    text.clear();
-}
-
 Bureau::~Bureau() { Wipe(m_line); }
 
 void Bureau::Connected(double) {

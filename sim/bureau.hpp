@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wipe.hpp"
+
 namespace krx::sim {
 
 class Simulator;
@@ -46,8 +48,5 @@ class Bureau {
     std::string m_request;
     std::vector<std::string> m_requests;
 };
-
-// Overwrites a text that held a secret before letting it go.
-void Wipe(std::string& text);
 
 }  // namespace krx::sim

@@ -22,15 +22,7 @@ void PrepareStartedAlone(Program& p) {
         G.PAUSE = "2";
         G.DRIVE = "";
     }
-    G.CLIENTFILE = "CLIENT.DAT";
-    G.DECODEFILE = "DECODE.DAT";
-    G.SOCSECFILE = "SOCSEC.DAT";
-    G.DEFAULTFILE = "DEFAULT.DAT";
-    if (!G.DRIVE.empty()) {
-        G.CLIENTFILE = G.DRIVE + ":" + G.CLIENTFILE;
-        G.DECODEFILE = G.DRIVE + ":" + G.DECODEFILE;
-        G.SOCSECFILE = G.DRIVE + ":" + G.SOCSECFILE;
-    }
+    SetRequestPaths(G);
 }
 
 bool AskCreateNewData(Program& p, bool loaded) {
