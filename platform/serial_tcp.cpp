@@ -28,18 +28,29 @@ double Seconds() {
 
 int Millis(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0)); }
 
+// How long closing waits for the server to end the connection in turn.
+constexpr double kCloseWait = 1.0;
+
 class TcpPort final : public DescriptorPort {
   public:
     TcpPort(int fd, std::string name, const PortSettings& settings)
         : DescriptorPort(fd), m_name(std::move(name)), m_settings(settings) {}
 
     ~TcpPort() override {
-        // Everything written goes out before the end of the connection. What has come in unread is
-        // read away first: closing on unread data resets the connection, which can cost the
-        // server the last bytes written.
+        // Everything written goes out before the end of the connection, and the server's own end is
+        // awaited (for a moment at most): closing while its last answer is still arriving resets the
+        // connection, and a reset can cost the server the last bytes written, the hang-up among them.
         ::shutdown(m_fd, SHUT_WR);
         char buf[4096];
-        while (::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+        double deadline = Seconds() + kCloseWait;
+        for (;;) {
+            ssize_t n = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) continue;
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) break;
+            double left = deadline - Seconds();
+            if (left <= 0) break;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, Millis(left)) == 0) break;
         }
         ::close(m_fd);
     }
