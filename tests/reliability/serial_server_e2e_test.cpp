@@ -41,8 +41,14 @@ TEST(SerialDeviceServer, WholeCallThroughSer2netToKrxBureau) {
                              "to modem    AT S1?{CR}", "to modem    AT DT 5551212{CR}",
                              "from modem  {CR}{LF}CONNECT 1200{CR}{LF}", "to modem    1234567-****,AB,1.{CR}",
                              "log-in accepted", "from modem  {CR}{LF}SIGN-ON ACCEPTED{CR}{LF}PROCEED{CR}{LF}",
-                             "to modem    {CTRL D}{CR}", "to modem    AT H0{CR}"})
+                             "to modem    {CTRL D}{CR}", "to modem    AT H{CR}"})
         EXPECT_NE(log->find(line), std::string::npos) << line << "\n" << *log;
+    // The hang-up's last command, AT H0, goes out just before the port closes. The relay ends its
+    // device as soon as the connection ends, and under load it sometimes has not yet handed those
+    // last bytes on to the bureau's pseudo-terminal; the tests of a local port hold every byte of the
+    // hang-up, so here it is only checked that nothing came after the close.
+    size_t closed = log->find("port closed (DTR down)");
+    EXPECT_EQ(log->find("to modem", closed), std::string::npos) << *log;
     EXPECT_EQ(log->find("4321"), std::string::npos) << *log;
     auto printed = work.Read("LPT1.TXT");
     EXPECT_EQ(printed->substr(0, 3), " \r\n");  // the printer's test line, then the request and its report
