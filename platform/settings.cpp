@@ -194,13 +194,12 @@ bool Settings::LoadFile(const std::string& path) {
     }
     ::close(fd);
     size_t slash = path.rfind('/');
-    LoadText(std::string(DosText(text)), path,
-             slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash));
+    LoadText(text, path, slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash));
     return true;
 }
 
 void Settings::LoadText(const std::string& text, const std::string& source, const std::string& folder) {
-    std::istringstream in(text);
+    std::istringstream in{std::string(DosText(text))};  // a DOS end-of-file mark ends the settings
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string where = source + " line " + std::to_string(number) + ": ";
