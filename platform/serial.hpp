@@ -9,6 +9,7 @@
 // the keyboard together (Clock::WaitUntil) and then takes what is waiting. Received characters are
 // 7-bit codes. A write waits at most the hand-shake time-out for clear-to-send and data-set-ready.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +66,10 @@ struct PortSettings {
     double cts_timeout = 0;
     double dsr_timeout = 0;
     double cd_timeout = 0;
+
+    // How long a write may wait for the far end to take it before it is a device time-out: the
+    // longer hand-shake time-out, at least a second.
+    double WriteTimeout() const { return std::max({cts_timeout, dsr_timeout, 1.0}); }
 };
 
 // Parses "COMn:speed,parity,data,stop[,CS[ms]][,DS[ms]][,CD[ms]]". CS and DS without a number wait

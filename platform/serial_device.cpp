@@ -113,7 +113,7 @@ class DevicePort final : public DescriptorPort {
     SerialStatus Write(std::string_view bytes) override {
         if (m_lost) return SerialStatus::Lost;
         double start = m_clock.Now();
-        double deadline = start + std::max({m_settings.cts_timeout, m_settings.dsr_timeout, 1.0});
+        double deadline = start + m_settings.WriteTimeout();
         if (!AwaitLines(start)) return SerialStatus::Timeout;
         size_t done = 0;
         while (done < bytes.size()) {

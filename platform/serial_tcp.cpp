@@ -10,23 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
+#include "platform/network_wait.hpp"
 #include "platform/serial_input.hpp"
 #include "platform/system_error.hpp"
 
 namespace krx {
 namespace {
-
-// The socket waits are real waits on a real connection, whatever clock the program runs on.
-double Seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-int Millis(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0)); }
 
 // How long closing waits for the server to end the connection in turn.
 constexpr double kCloseWait = 1.0;
@@ -42,15 +34,15 @@ class TcpPort final : public DescriptorPort {
         // connection, and a reset can cost the server the last bytes written, the hang-up among them.
         ::shutdown(m_fd, SHUT_WR);
         char buf[4096];
-        double deadline = Seconds() + kCloseWait;
+        double deadline = SteadySeconds() + kCloseWait;
         for (;;) {
             ssize_t n = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
             if (n > 0) continue;
             if (n == 0 || (errno != EAGAIN && errno != EINTR)) break;
-            double left = deadline - Seconds();
+            double left = deadline - SteadySeconds();
             if (left <= 0) break;
             pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, Millis(left)) == 0) break;
+            if (::poll(&p, 1, PollMillis(left)) == 0) break;
         }
         ::close(m_fd);
     }
@@ -59,7 +51,7 @@ class TcpPort final : public DescriptorPort {
     // modem holding clear-to-send down would be.
     SerialStatus Write(std::string_view bytes) override {
         if (m_lost) return SerialStatus::Lost;
-        double deadline = Seconds() + std::max({m_settings.cts_timeout, m_settings.dsr_timeout, 1.0});
+        double deadline = SteadySeconds() + m_settings.WriteTimeout();
         size_t done = 0;
         while (done < bytes.size()) {
             ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -69,10 +61,10 @@ class TcpPort final : public DescriptorPort {
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                double left = deadline - Seconds();
+                double left = deadline - SteadySeconds();
                 if (left <= 0) return SerialStatus::Timeout;
                 pollfd out{m_fd, POLLOUT, 0};
-                if (::poll(&out, 1, Millis(left)) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                if (::poll(&out, 1, PollMillis(left)) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)))
                     return Lose();
                 continue;
             }
@@ -138,7 +130,7 @@ int Connect(const addrinfo& a, double deadline, std::string& why, int& error) {
         error = errno;
         while (error == EINPROGRESS || error == EINTR) {
             pollfd p{fd, POLLOUT, 0};
-            int n = ::poll(&p, 1, Millis(deadline - Seconds()));
+            int n = ::poll(&p, 1, PollMillis(deadline - SteadySeconds()));
             if (n < 0 && errno == EINTR) continue;
             if (n == 0) {
                 error = ETIMEDOUT;
@@ -193,10 +185,10 @@ int ConnectTcp(const TcpAddress& address, double timeout, std::string& why, int&
         why = ::gai_strerror(rc);
         return -1;
     }
-    double deadline = Seconds() + timeout;
+    double deadline = SteadySeconds() + timeout;
     why = "no address";
     int fd = -1;
-    for (addrinfo* a = found; a && fd < 0 && Seconds() < deadline; a = a->ai_next)
+    for (addrinfo* a = found; a && fd < 0 && SteadySeconds() < deadline; a = a->ai_next)
         fd = Connect(*a, deadline, why, error);
     ::freeaddrinfo(found);
     if (fd >= 0) TuneSocket(fd);

@@ -3,19 +3,13 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
+#include "platform/network_wait.hpp"
 #include "platform/serial_input.hpp"
 
 namespace krx {
 namespace {
-
-// The socket waits are real waits on a real connection, whatever clock the program runs on.
-double Seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 class TlsPort final : public DescriptorPort {
   public:
@@ -29,7 +23,7 @@ class TlsPort final : public DescriptorPort {
     // modem holding clear-to-send down would be.
     SerialStatus Write(std::string_view bytes) override {
         if (m_lost) return SerialStatus::Lost;
-        double deadline = Seconds() + std::max({m_settings.cts_timeout, m_settings.dsr_timeout, 1.0});
+        double deadline = SteadySeconds() + m_settings.WriteTimeout();
         size_t done = 0;
         while (done < bytes.size()) {
             size_t n = 0;
@@ -37,12 +31,10 @@ class TlsPort final : public DescriptorPort {
             done += n;
             if (io == TlsIo::Ok) continue;
             if (io == TlsIo::Closed) return Lose();
-            double left = deadline - Seconds();
+            double left = deadline - SteadySeconds();
             if (left <= 0) return SerialStatus::Timeout;
             pollfd p{m_fd, m_session->WantedEvents(), 0};
-            if (::poll(&p, 1, static_cast<int>(std::ceil(left * 1000.0))) > 0 &&
-                (p.revents & (POLLERR | POLLNVAL)))
-                return Lose();
+            if (::poll(&p, 1, PollMillis(left)) > 0 && (p.revents & (POLLERR | POLLNVAL))) return Lose();
         }
         return SerialStatus::Ok;
     }
@@ -91,12 +83,12 @@ OpenResult OpenTlsPort(std::string_view address, const PortSettings& settings, c
     std::shared_ptr<TlsContext> context = TlsContext::Client(files, why);
     if (!context) return {nullptr, SerialStatus::NoDevice, why, 0, name};
 
-    double deadline = Seconds() + connect_timeout;
+    double deadline = SteadySeconds() + connect_timeout;
     int error = 0;
     int fd = ConnectTcp(*where, connect_timeout, why, error);
     if (fd < 0) return {nullptr, SerialStatus::OpenFailed, why, error, name};
     auto session = std::make_unique<TlsSession>(context, fd);
-    switch (session->Connect(where->host, std::max(0.0, deadline - Seconds()), why)) {
+    switch (session->Connect(where->host, std::max(0.0, deadline - SteadySeconds()), why)) {
         case TlsHandshake::Done:
             return {TlsPortOn(std::move(session), name, settings), SerialStatus::Ok, "", 0, name};
         case TlsHandshake::Refused:

@@ -8,18 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <csignal>
 
+#include "platform/network_wait.hpp"
+
 namespace krx {
 namespace {
-
-// The waits of a handshake are real waits on a real connection, whatever clock the program runs on.
-double Seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The library's words for the oldest error it queued, and the queue emptied.
 std::string LibraryError(const std::string& fallback) {
@@ -171,7 +166,7 @@ TlsHandshake TlsSession::Accept(double timeout, std::string& reason) {
 }
 
 TlsHandshake TlsSession::Handshake(double timeout, std::string& reason) {
-    double deadline = Seconds() + timeout;
+    double deadline = SteadySeconds() + timeout;
     for (;;) {
         ERR_clear_error();
         int rc = SSL_do_handshake(m_ssl);
@@ -185,9 +180,9 @@ TlsHandshake TlsSession::Handshake(double timeout, std::string& reason) {
             reason = "TLS handshake failed: " + m_error;
             return TlsHandshake::Failed;
         }
-        double left = deadline - Seconds();
+        double left = deadline - SteadySeconds();
         pollfd p{m_fd, m_wanted, 0};
-        int n = left <= 0 ? 0 : ::poll(&p, 1, static_cast<int>(std::ceil(left * 1000.0)));
+        int n = ::poll(&p, 1, PollMillis(left));
         if (n == 0) {
             m_broken = true;
             reason = "TLS handshake timed out";

@@ -127,7 +127,9 @@ TEST_P(CutReplies, WhatCameIsPrintedThenTheNote) {
     PostClients({Consumer("SMITH", "JOHN")});
     TypeForm();
     Call();
-    if (!c.message.empty()) EXPECT_TRUE(Shown(c.message));
+    if (!c.message.empty()) {
+        EXPECT_TRUE(Shown(c.message));
+    }
     std::vector<std::string> printed = Printed();
     ASSERT_GT(printed.size(), 1 + kSmithPrinted.size() + 1);
     EXPECT_EQ(std::vector<std::string>(printed.begin() + 1, printed.begin() + 1 + kSmithPrinted.size()),

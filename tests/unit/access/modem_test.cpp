@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WaitForCarrierKeys,
                          ::testing::Values(CarrierKey{"x", std::nullopt}, CarrierKey{key::F(2), std::nullopt},
                                            CarrierKey{key::F(10), ProgramId::KRX0},
                                            CarrierKey{key::F(9), ProgramId::End}),
-                         [](const auto& info) { return KeyTestName(info.param.key); });
+                         [](const auto& param_info) { return KeyTestName(param_info.param.key); });
 
 }  // namespace
 }  // namespace krx::test

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{key::kUp, std::nullopt, "Only F9 and F10 are valid here", false},
                       KeyCase{key::F(10), ProgramId::KRX0, "", true},
                       KeyCase{key::F(9), ProgramId::End, "", true}),
-    [](const auto& info) { return KeyTestName(info.param.key); });
+    [](const auto& param_info) { return KeyTestName(param_info.param.key); });
 
 }  // namespace
 }  // namespace krx::test

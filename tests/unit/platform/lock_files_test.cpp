@@ -74,7 +74,9 @@ TEST(PortLock, ALockNamingNoLiveProcessIsTakenOverALiveOneIsNot) {
         EXPECT_EQ(taken.status, c.taken ? SerialStatus::Ok : SerialStatus::InUse) << c.name;
         std::string now = h.ReadFile(LockFileName(kDevice)).value_or("");
         EXPECT_EQ(now, c.taken ? TenDigits(::getpid()) : c.contents) << c.name;
-        if (!c.taken) EXPECT_EQ(taken.detail.find("locked by process " + std::to_string(::getppid())), 0u);
+        if (!c.taken) {
+            EXPECT_EQ(taken.detail.find("locked by process " + std::to_string(::getppid())), 0u);
+        }
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(FilePrinter, LinesAreHeldUntilFlushedOrClosedAndGoOutInBlocksOfAtMost4KB)
 TEST_F(FilePrinter, APrinterThatRefusesPartOfABlockFailsTheFlush) {
     auto port = printers.Open(1);
     ASSERT_TRUE(port);
-    for (int i = 0; i < 10; ++i) EXPECT_TRUE(port->WriteLine(std::string(30, 'A' + i)));
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(port->WriteLine(std::string(30, static_cast<char>('A' + i))));
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
