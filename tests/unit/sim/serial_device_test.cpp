@@ -104,8 +104,7 @@ TEST_F(PtyDevice, LockFileWhileOpenStaleLocksTakenOver) {
     }
     EXPECT_FALSE(std::filesystem::exists(LockPath()));
 
-    lock_dir = "/nonexistent/lock/folder";
-    OpenResult r = Open();
+    OpenResult r = OpenSerialDevice(name, settings, "/nonexistent/lock/folder", clock);
     EXPECT_TRUE(r.port);  // without a usable lock folder the flock alone guards the port
     EXPECT_NE(r.detail, "");
 }
