@@ -38,8 +38,8 @@ std::optional<LineFailure> CallEnd::HangUp() {
     std::optional<LineFailure> failure;
     if (m_state.PORTOPEN) {
         try {
-            if (m_program.G.ACCESS == "DECODE") m_line.SEND("ARDT-END.\x13");
-            m_line.SEND("\x04");
+            if (m_program.G.ACCESS == "DECODE") m_line.SEND(std::string("ARDT-END.") + kCtrlS);
+            m_line.SEND(std::string(1, kCtrlD));
             m_program.Delay(1.4);
             for (int i = 0; i < 4; ++i) {
                 m_line.SEND("+", LineEnd::No);

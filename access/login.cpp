@@ -67,7 +67,7 @@ void Login::LoginDialogue() {
         m_end.CheckKeys();
         m_line.SEND(login.text, LineEnd::Yes, code);
         m_program.Delay(1);
-        m_line.SEND("\x13", LineEnd::No);
+        m_line.SEND(std::string(1, kCtrlS), LineEnd::No);
         Reading answer = m_line.READCOM("PROCEED", 15);
         StripControls(answer.MODEM);
         accepted = Contains(answer.MODEM, "PROCEED");

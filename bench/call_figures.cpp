@@ -1,9 +1,9 @@
 // A whole CREDIT call on the real clock against the built-in simulator of the demo setup, held
-// against the waits the Parts mandate for that call: the Delays after each command and request line,
+// against the waits the call is required to make: the Delays after each command and request line,
 // the time limits that ran out, and the time the line takes to carry what the program waits for (at
 // the line's 1200 baud, ten bits a character), read off the simulator's log of the same call. Each
 // write of the program is due when the wait before it ends; what the call takes beyond the sum of
-// those waits is its overhead, so a wait that is longer than the Parts ask shows as overhead rather
+// those waits is its overhead, so a wait that is longer than required shows as overhead rather
 // than cancelling out. The peak memory of the process comes from the same call.
 #include <cstdlib>
 #include <sstream>
@@ -102,7 +102,7 @@ double Arrival(const std::vector<Chunk>& line, const std::string& target, double
     return found == std::string::npos ? -1 : at[found + target.size() - 1];
 }
 
-// The waits the Parts put between the program's writes, each write due when the wait after the one
+// The waits required between the program's writes, each write due when the wait after the one
 // before it ends.
 struct MandatedWaits {
     double total = 0;

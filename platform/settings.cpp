@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "platform/data_dir.hpp"
+#include "platform/files.hpp"
 
 extern char** environ;
-#include "platform/files.hpp"
 
 namespace krx {
 namespace {

@@ -19,9 +19,6 @@
 //   SIM             options of the built-in simulator, as krx-bureau takes them
 //                   (for example "--member 1234567 --code 4321")
 //   ESCDELAY        milliseconds after a lone ESC before it counts as the Esc key
-//   TLSCA           file of the certificates a TLS gateway is checked against
-//   TLSCERT, TLSKEY the client certificate and its key for a TLS gateway
-//   LOG             file the session log is appended to; no log when empty
 // A relative path in krx.conf is taken from the folder of krx.conf. A key that is not a setting, a
 // value that does not fit its key and a KRX_ variable that names no setting are not used: each is
 // kept in problems() in plain words, for the start-up report.

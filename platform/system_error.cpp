@@ -1,5 +1,6 @@
 #include "platform/system_error.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,23 @@ bool WriteAll(int fd, const char* data, size_t len) {
         if (n <= 0) return false;
         data += n;
         len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAllWaiting(int fd, std::string_view data, int wait_ms, const std::function<bool()>& give_up) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n > 0) {
+            data.remove_prefix(static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0 || (errno != EINTR && errno != EAGAIN)) return false;
+        if (errno == EAGAIN) {
+            pollfd out{fd, POLLOUT, 0};
+            ::poll(&out, 1, wait_ms);
+        }
+        if (give_up && give_up()) return false;
     }
     return true;
 }

@@ -23,6 +23,7 @@
 #include "platform/cp437.hpp"
 #include "platform/frame_renderer.hpp"
 #include "platform/key_decoder.hpp"
+#include "platform/system_error.hpp"
 #include "platform/terminal_guard.hpp"
 #include "platform/terminal_terminfo.hpp"
 
@@ -33,20 +34,6 @@ constexpr const char* kTooSmall =
     "This program needs a terminal of at least 80 columns and 25 rows; please enlarge the window.";
 
 bool g_open = false;
-
-void WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd out{STDOUT_FILENO, POLLOUT, 0};
-            ::poll(&out, 1, 1000);
-            continue;
-        }
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
 
 // What the terminal expects, by the user's locale: UTF-8, or the locale's own single bytes. The
 // program itself keeps the C locale; the user's is consulted only here.
@@ -133,7 +120,8 @@ class TtyTerminal final : public Terminal {
     void ShowTooSmall();
     void UpdateRestoreBytes();
     void Flush() {
-        WriteAll(m_out);
+        // What a terminal that has gone away does not take is dropped.
+        WriteAllWaiting(STDOUT_FILENO, m_out, 1000);
         m_out.clear();
     }
     void Gone();

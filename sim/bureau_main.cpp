@@ -25,6 +25,7 @@
 #include "platform/clock.hpp"
 #include "platform/serial_device.hpp"
 #include "platform/settings.hpp"
+#include "platform/system_error.hpp"
 #include "platform/version.hpp"
 #include "sim/simulator.hpp"
 #include "sim/tls_gateway.hpp"
@@ -61,23 +62,6 @@ int Timeout(double next, double now) {
     if (std::isinf(next)) return -1;
     double ms = (next - now) * 1000.0;
     return ms <= 0 ? 0 : static_cast<int>(std::ceil(ms));
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            pollfd out{fd, POLLOUT, 0};
-            ::poll(&out, 1, 100);
-            if (g_stop) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Serves on the master side of a new pseudo-terminal. The program opening and closing the other side
@@ -131,7 +115,7 @@ int ServePty(krx::sim::Simulator& sim, const std::string& link) {
             }
         }
         std::string due = sim.Take(now);
-        if (!due.empty() && !WriteAll(master, due)) {
+        if (!due.empty() && !krx::WriteAllWaiting(master, due, 100, [] { return g_stop != 0; })) {
             sim.Close(clock.Now());
             open = false;
             continue;

@@ -233,7 +233,8 @@ TEST_P(HostileOnScreen, NoRawByteReachesTheScreen) {
     EXPECT_TRUE(shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, HostileOnScreen, ::testing::Values("CREDIT", "KSR"));
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileOnScreen, ::testing::Values("CREDIT", "KSR"),
+                         [](const auto& param_info) { return param_info.param; });
 
 // While the security code is in memory no core file can be written and no debugger can read it;
 // afterwards the process is as it was.
