@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "platform/system_error.hpp"
-
 namespace krx {
 namespace {
 
@@ -16,13 +14,6 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 }  // namespace
-
-LineFailure::LineFailure(FailureCode failure_code, std::string operation, SerialStatus port_status,
-                         int system_error)
-    : code(failure_code), status(port_status), error(system_error), m_text(std::move(operation)) {
-    if (status != SerialStatus::Ok) m_text += std::string(": ") + SerialStatusText(status);
-    if (error != 0) m_text = ErrnoText(m_text, error);
-}
 
 LineFailure Line::PortFailure(SerialStatus status, const std::string& what) const {
     FailureCode code = status == SerialStatus::Timeout ? FailureCode::DeviceTimeout

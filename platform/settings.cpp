@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "platform/data_dir.hpp"
@@ -29,6 +30,11 @@ enum class Kind {
 };
 
 constexpr int kMaxMilliseconds = 1000;
+
+// KRX_ variables of the system that are not settings: the bureau simulator's security code, which
+// krx-bureau reads beside the settings. Neither it nor a program started from the same shell
+// reports it as a mistyped setting.
+const char* const kNotSettings[] = {"KRX_BUREAU_CODE"};
 
 struct Key {
     std::string name;
@@ -238,6 +244,8 @@ void Settings::LoadEnvironment(const std::vector<std::string>& variables) {
         if (v.compare(0, prefix.size(), prefix) != 0) continue;
         size_t eq = v.find('=');
         std::string variable = v.substr(0, eq);
+        if (std::find(std::begin(kNotSettings), std::end(kNotSettings), variable) != std::end(kNotSettings))
+            continue;
         std::string name = Upper(variable.substr(prefix.size()));
         const Key* key = Find(name);
         if (!key) {

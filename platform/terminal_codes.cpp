@@ -1,8 +1,7 @@
 #include "platform/terminal_codes.hpp"
 
-#include <cstdio>
-
 #include "platform/cp437.hpp"
+#include "platform/printf_text.hpp"
 
 namespace krx {
 namespace {
@@ -27,12 +26,6 @@ constexpr LineChar kLineChars[] = {
     {U'\u2569', 'v', '+'}, {U'\u256A', 'n', '+'}, {U'\u256B', 'n', '+'}, {U'\u256C', 'n', '+'},
     {U'\u2591', 'a', '#'}, {U'\u2592', 'a', '#'}, {U'\u2593', 'a', '#'}, {U'\u2588', '0', '#'},
 };
-
-std::string Format(const char* format, int a, int b) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
 
 }  // namespace
 

@@ -72,6 +72,14 @@ TEST(Settings, EnvironmentVariablesThatNameNoSettingAreReported) {
     EXPECT_EQ(s.com[1], "/dev/ttyS0");
 }
 
+// The bureau simulator's security code is read by krx-bureau, which takes the lock folder from
+// the same environment: it is no mistyped setting to either.
+TEST(Settings, TheBureauSimulatorsCodeVariableIsNotReported) {
+    Settings s;
+    s.LoadEnvironment({"KRX_BUREAU_CODE=4321"});
+    EXPECT_EQ(s.problems(), std::vector<std::string>{});
+}
+
 // Relative paths in a settings file are taken from its folder; commands, built-in ports and
 // network addresses are not paths.
 TEST(Settings, RelativePathsStartInTheFolderOfTheFile) {
