@@ -12,7 +12,6 @@ void Modem::OpenSerialPort() {
     for (;;) {
         m_end.CheckKeys();
         m_trace.ShowProgress("Opening Communications Port " + G.COMPORT + " at " + G.BAUD + " Baud");
-        m_state.PORTOPEN = 0;
         SerialPorts* serial = m_program.sys.serial;
         OpenResult opened = serial ? serial->Open(device)
                                    : OpenResult{nullptr, SerialStatus::NoDevice, "no serial ports", 0, {}};
