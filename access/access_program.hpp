@@ -15,8 +15,8 @@
 // Start-up and the access form, then the call: printer output, serial port, modem check and
 // dialling (or waiting while the operator dials), log-in, the work of the access kind, hang-up, back
 // to the main menu. A failed port or printer operation throws LineFailure up to the driver, which
-// hands it to the failure handler of the phase in force. The port and the printer output close on
-// every way out of the program.
+// hands it to the failure handler of the phase in force (the modem check catches its own, as its
+// handler resumes the check). The port and the printer output close on every way out of the program.
 #pragma once
 #include <optional>
 #include <string>
