@@ -1,4 +1,3 @@
-#include "commons/hold_message.hpp"
 #include "commons/program.hpp"
 
 namespace krx {
@@ -37,11 +36,14 @@ void Program::ShowFrame(const std::string& title, int number) {
     con.PrintAt(25, 20, "Press ESCAPE when done; F10 To Return to Menu");
 }
 
-// HoldMessage, then row 25 cleared again.
 void Program::ShowMessage(const std::string& text) {
     MessageShown(text);
-    HoldMessage(*this, text);
     int row = con.Row(), col = con.Col();
+    con.Normal();
+    con.PrintAt(25, 1, kBlankLine);
+    con.PrintAt(25, CentredColumn(text.size()), text);
+    con.Beep();
+    Delay(Val(G.PAUSE));
     con.PrintAt(25, 1, kBlankLine);
     con.Locate(row, col);
 }
