@@ -72,14 +72,27 @@ void ChooseCursorShapes(TerminalCodes& c) {
 }  // namespace
 
 bool LoadTerminfo(std::string* why) {
+    // The installer fixes TERM, so the reason names the value it has (control bytes shown as '?').
+    const char* env = std::getenv("TERM");
+    std::string term = env ? env : "";
+    for (char& c : term)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     int err = 0;
+    if (term.empty()) {
+        if (why)
+            *why =
+                "the terminal type (TERM) is not set; set TERM to the terminal's type, such as "
+                "xterm-256color";
+        return false;
+    }
     if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
-        if (why) *why = "the terminal type (TERM) is not known";
+        if (why) *why = "the terminal type TERM=" + term + " is not known (no terminfo entry for it)";
         return false;
     }
     if (Cap("cup").empty()) {
         UnloadTerminfo();
-        if (why) *why = "the terminal type (TERM) names a terminal that cannot position its cursor";
+        if (why)
+            *why = "the terminal type TERM=" + term + " names a terminal that cannot position its cursor";
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 
 #include "drive/pty_program.hpp"
 
@@ -90,6 +91,22 @@ TEST(TerminalKeysE2e, AnEscapeDelayThatIsNoNumberIsReportedByName) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->code, 1);
     EXPECT_TRUE(p.WaitForTextAnywhere("ESCDELAY must be a whole number")) << p.Dump();
+}
+
+TEST(TerminalKeysE2e, ATerminalTypeItCannotUseIsNamedWithItsValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "the terminal type (TERM) is not set"},
+        {"no-such-terminal", "TERM=no-such-terminal is not known"},
+        {"dumb", "TERM=dumb names a terminal that cannot position its cursor"},
+    };
+    for (const auto& [term, message] : cases) {
+        SCOPED_TRACE(term);
+        PtyProgram p(Launch(KEY_ECHO_PROGRAM).Env("TERM", term).Size(25, 132));
+        auto status = p.WaitExit();
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->code, 1);
+        EXPECT_TRUE(p.WaitForTextAnywhere(message)) << p.Dump();
+    }
 }
 
 }  // namespace
