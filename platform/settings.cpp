@@ -1,6 +1,7 @@
 #include "platform/settings.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,8 +176,20 @@ Settings::Settings() {
 
 Settings Settings::ForOffice() {
     Settings s;
+    const Settings defaults;
     s.LoadFile("krx.conf");
     s.LoadEnvironment();
+    // A folder setting with a typing error would otherwise go unnoticed: the installed screens stand
+    // in for the office's own without a word.
+    auto check_folder = [&s](const char* key, const std::string& folder, const std::string& instead) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            s.AddProblem("The " + std::string(key) + " setting names " + folder +
+                         ", which is not a folder; " + instead);
+    };
+    if (s.screens != defaults.screens) check_folder("SCREENS", s.screens, "the installed screens are used");
+    if (s.share != defaults.share)
+        check_folder("SHARE", s.share, "there are no installed screens or help to fall back on");
     return s;
 }
 

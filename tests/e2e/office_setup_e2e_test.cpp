@@ -44,8 +44,8 @@ TEST(OfficeSetup, ACopiedDemoFolderShowsTheIntroTheMenuAndTheHelp) {
     EXPECT_TRUE(status->Success()) << status->Describe();
 }
 
-// No stored screens anywhere: each screen says which file it wanted and where it looked, and the
-// menu still works from the keys.
+// No stored screens anywhere: the folder settings that name nothing are reported at start-up, each
+// screen says which file it wanted and where it looked, and the menu still works from the keys.
 TEST(OfficeSetup, MissingStoredScreensAreNamedOnTheScreenAndTheMenuWorks) {
     WorkDir office;
     office.WriteLines("DEFAULT.DAT",
@@ -55,6 +55,12 @@ TEST(OfficeSetup, MissingStoredScreensAreNamedOnTheScreenAndTheMenuWorks) {
                      .In(office.path())
                      .Env("KRX_SCREENS", office.Path("screens"))
                      .Env("KRX_SHARE", office.Path("installed")));
+    ASSERT_TRUE(p.WaitForTextAnywhere("The SCREENS setting names " + office.Path("screens") +
+                                      ", which is not a folder;"))
+        << p.Dump();
+    EXPECT_TRUE(p.WaitForTextAnywhere("the installed screens are used")) << p.Dump();
+    EXPECT_TRUE(p.WaitForTextAnywhere("The SHARE setting names " + office.Path("installed"))) << p.Dump();
+    p.Type("k");
     ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
     const std::string intro_missing = "The stored screen INTRO.SCR cannot be found; looked in:";
     EXPECT_EQ(p.Text(2, 1, static_cast<int>(intro_missing.size())), intro_missing);
