@@ -59,8 +59,11 @@ void AccessProgram::Run() {
     RequestsLoaded loaded = LoadRequests(G, sys.files);
     if (!loaded.fault.empty()) m_call_end.FileNotLoaded(loaded.fault);
     if (!loaded.to_send) m_call_end.NoData();
-    if (G.AUTODIAL == "Y" && !Printable(G.DIALTYPE)) {
-        // Part of the dial command, and not on the access form.
+    // Part of the dial command, and not on the access form; one taken as empty when DEFAULT.DAT was
+    // read still counts as what the file holds.
+    bool dial_type_refused =
+        !Printable(G.DIALTYPE) || (G.DIALTYPE.empty() && StoredDefaultsCharacter(sys.files, 9) >= 0);
+    if (G.AUTODIAL == "Y" && dial_type_refused) {
         ShowMessage("The dial type holds a control character; check defaults");
         OneMoment();
         SwitchTo(ProgramId::KRX0);

@@ -117,8 +117,14 @@ TEST_F(CallTest, TheMendedPhoneNumberIsTheOneDialled) {
     EXPECT_EQ(SentAt("AT DT 555\x04"), -1);
 }
 
-TEST_F(CallTest, AControlCharacterInTheDialTypeStopsTheCallBeforeTheForm) {
-    h.G.DIALTYPE = "T\x04";
+// A dial type with a control character, held in the table or taken as empty from DEFAULT.DAT.
+class DialTypes : public CallTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DialTypes, AControlCharacterInTheDialTypeStopsTheCallBeforeTheForm) {
+    if (GetParam())
+        StoreDefaults(h, 9, "T\x04");
+    else
+        h.G.DIALTYPE = "T\x04";
     PostClients({Consumer("SMITH", "JOHN")});
     TypeForm();
     RunResult r = Call();
@@ -127,6 +133,9 @@ TEST_F(CallTest, AControlCharacterInTheDialTypeStopsTheCallBeforeTheForm) {
     EXPECT_FALSE(ShownOnRow(15, "Security Code"));
     EXPECT_EQ(sim.openings(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Call, DialTypes, ::testing::Values(false, true),
+                         [](const auto& param_info) { return param_info.param ? "Stored" : "InTheTable"; });
 
 // A reply cut short: what came of it is printed before the message that ends the call, then a line
 // that says it is incomplete.
