@@ -59,8 +59,11 @@ void AccessProgram::Run() {
     RequestsLoaded loaded = LoadRequests(G, sys.files);
     if (!loaded.fault.empty()) m_call_end.FileNotLoaded(loaded.fault);
     if (!loaded.to_send) m_call_end.NoData();
-    if (G.AUTODIAL == "Y" && !Printable(G.DIALTYPE)) {
-        // Part of the dial command, and not on the access form.
+    // Part of the dial command, and not on the access form; one taken as empty when DEFAULT.DAT was
+    // read still counts as what the file holds.
+    bool dial_type_refused =
+        !Printable(G.DIALTYPE) || (G.DIALTYPE.empty() && StoredDefaultsCharacter(sys.files, 9) >= 0);
+    if (G.AUTODIAL == "Y" && dial_type_refused) {
         ShowMessage("The dial type holds a control character; check defaults");
         OneMoment();
         SwitchTo(ProgramId::KRX0);
@@ -170,12 +173,20 @@ void AccessProgram::AccessForm(int fields) {
 int AccessProgram::RefusedField(int fields) {
     const char* what[] = {
         "", "member number", "access type", "phone number", "security code", "operator initials"};
+    // The DEFAULT.DAT line each of the first three fields starts from.
+    const size_t stored_line[] = {0, 1, 3, 2};
     if (TalksToTheModem()) return 0;  // nothing of the form goes on the line
     for (int i = 1; i <= std::min(fields, 5); ++i) {
         const std::string& value = m_state.ANSWER[i];
-        for (char c : value) {
+        auto unsendable = std::find_if(value.begin(), value.end(), [](char c) {
             auto code = static_cast<unsigned char>(c);
-            if (code >= 32 && code <= 126) continue;
+            return code < 32 || code > 126;
+        });
+        int code = unsendable == value.end() ? -1 : static_cast<unsigned char>(*unsendable);
+        // A stored value with such a character was taken as empty when DEFAULT.DAT was read: an
+        // empty field is then that value, and no call can be made with it.
+        if (code < 0 && value.empty() && i <= 3) code = StoredDefaultsCharacter(sys.files, stored_line[i]);
+        if (code >= 0) {
             ShowMessage(std::string("The ") + what[i] +
                         (code < 128 ? " holds a control character; check defaults"
                                     : " holds a character that cannot be sent; check defaults"));

@@ -10,14 +10,18 @@ namespace {
 constexpr size_t kLines = 12;
 constexpr size_t kDriveLine = 12;
 
+// The code of the first character outside 32..126, or -1.
+int FirstUnsendable(const std::string& value) {
+    for (char c : value) {
+        auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code > 126) return code;
+    }
+    return -1;
+}
+
 // Why a value cannot be used, or "".
 std::string Refusal(size_t line, const std::string& value) {
-    auto control = std::find_if(value.begin(), value.end(), [](char c) {
-        auto code = static_cast<unsigned char>(c);
-        return code < 32 || code > 126;
-    });
-    if (control != value.end()) {
-        auto code = static_cast<unsigned char>(*control);
+    if (int code = FirstUnsendable(value); code >= 0) {
         return std::string(code < 32 || code == 127 ? "holds a control character"
                                                     : "holds a character that is not plain text") +
                " (code " + std::to_string(code) + ")";
@@ -91,6 +95,12 @@ bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* pr
     CopyDefaultsToNamed(G);
     G.DEFAULTSLOADED = kYes;
     return true;
+}
+
+int StoredDefaultsCharacter(FileStore& files, size_t line) {
+    auto lines = files.ReadLines("DEFAULT.DAT");
+    if (!lines || line < 1 || line > std::min(lines->size(), kLines)) return -1;
+    return FirstUnsendable(Trimmed((*lines)[line - 1]));
 }
 
 bool ReadDefaultsAtStart(Platform& sys, SharedState& G) {

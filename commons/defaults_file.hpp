@@ -34,6 +34,11 @@ void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string
 // the check refused goes to problems when given.
 bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems = nullptr);
 
+// The code of the first character outside 32..126 that DEFAULT.DAT line `line` holds now (blanks
+// trimmed), or -1 when it holds none or cannot be read. LoadDefaults takes such a value as empty, so
+// a program that finds a value empty can tell the operator why.
+int StoredDefaultsCharacter(FileStore& files, size_t line);
+
 // LoadDefaults, with the start-up report of what it refused shown on the screen.
 bool ReadDefaultsAtStart(Platform& sys, SharedState& G);
 

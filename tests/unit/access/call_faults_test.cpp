@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
+#include "commons/defaults_file.hpp"
 #include "tests/unit/access/call_fixture.hpp"
 
 namespace krx::test {
@@ -24,6 +25,19 @@ struct Refusal {
     std::string login;
 };
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+// DEFAULT.DAT holding the office's values, with one line replaced, read as the main menu reads it:
+// the named values come from the file, and a value it refuses is taken as empty.
+void StoreDefaults(Headless& h, size_t line, const std::string& value) {
+    std::vector<std::string> lines = {h.G.MEMBER,   h.G.PHONE,    h.G.ACCESSTYPE, h.G.COMPORT,
+                                      h.G.PRINTER,  h.G.AUTODIAL, h.G.BAUD,       h.G.TIMEOUT,
+                                      h.G.DIALTYPE, h.G.ATTEMPTS, h.G.PAUSE,      h.G.DRIVE};
+    lines[line - 1] = value;
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    h.WriteFile("DEFAULT.DAT", text);
+    ASSERT_TRUE(LoadDefaults(h.G, h.files));
+}
 
 class Refusals : public CallTest, public ::testing::WithParamInterface<Refusal> {
   protected:
@@ -67,6 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "4321\rAB\r", "The phone number holds a control character; check defaults", "5551313",
                 "1234567-****,AB,1."},
+        Refusal{"ControlInTheStoredMemberNumber",
+                [](Headless& hl) {
+                    StoreDefaults(hl, 1,
+                                  "1234\x13"
+                                  "567");
+                },
+                "4321\rAB\r", "The member number holds a control character; check defaults", "7654321",
+                "7654321-****,AB,1."},
+        Refusal{"EightBitCharacterInTheStoredPhoneNumber",
+                [](Headless& hl) {
+                    StoreDefaults(hl, 2,
+                                  "555\xe9"
+                                  "1212");
+                },
+                "4321\rAB\r", "The phone number holds a character that cannot be sent; check defaults",
+                "5551313", "1234567-****,AB,1."},
         Refusal{"EightBitCharacterInTheMemberNumber", [](Headless& hl) { hl.G.MEMBER = "1234\xe9"; },
                 "4321\rAB\r", "The member number holds a character that cannot be sent; check defaults",
                 "1234567", "1234567-****,AB,1."},
@@ -87,8 +117,14 @@ TEST_F(CallTest, TheMendedPhoneNumberIsTheOneDialled) {
     EXPECT_EQ(SentAt("AT DT 555\x04"), -1);
 }
 
-TEST_F(CallTest, AControlCharacterInTheDialTypeStopsTheCallBeforeTheForm) {
-    h.G.DIALTYPE = "T\x04";
+// A dial type with a control character, held in the table or taken as empty from DEFAULT.DAT.
+class DialTypes : public CallTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DialTypes, AControlCharacterInTheDialTypeStopsTheCallBeforeTheForm) {
+    if (GetParam())
+        StoreDefaults(h, 9, "T\x04");
+    else
+        h.G.DIALTYPE = "T\x04";
     PostClients({Consumer("SMITH", "JOHN")});
     TypeForm();
     RunResult r = Call();
@@ -97,6 +133,9 @@ TEST_F(CallTest, AControlCharacterInTheDialTypeStopsTheCallBeforeTheForm) {
     EXPECT_FALSE(ShownOnRow(15, "Security Code"));
     EXPECT_EQ(sim.openings(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Call, DialTypes, ::testing::Values(false, true),
+                         [](const auto& param_info) { return param_info.param ? "Stored" : "InTheTable"; });
 
 // A reply cut short: what came of it is printed before the message that ends the call, then a line
 // that says it is incomplete.
