@@ -39,9 +39,10 @@ bool WayOut::LeaveWithoutSaving() {
     return false;
 }
 
-std::string NotSavedNote(const std::string& name, const FileResult& result) {
-    return name + " could not be written (" + result.Reason() +
-           "); what was keyed since it was last saved is lost";
+std::string NotSavedNote(const std::string& name, const FileResult& result, const std::string& saved_in) {
+    std::string note = name + " could not be written (" + result.Reason() + "); ";
+    return note + (saved_in.empty() ? "what was keyed since it was last saved is lost"
+                                    : "what was keyed is saved in " + saved_in);
 }
 
 }  // namespace krx

@@ -34,7 +34,7 @@ class WayOut {
 };
 
 // What the operator reads once the terminal is given back when the file could not be written as
-// the process ended.
-std::string NotSavedNote(const std::string& name, const FileResult& result);
+// the process ended; saved_in names where it was saved instead ("" when nowhere).
+std::string NotSavedNote(const std::string& name, const FileResult& result, const std::string& saved_in);
 
 }  // namespace krx

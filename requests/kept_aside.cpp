@@ -24,4 +24,21 @@ KeptAside KeepAside(FileStore& files, const std::string& name) {
     return {"", {EEXIST, files.Resolve(name + ".damaged")}};
 }
 
+KeptAside SaveInstead(FileStore& files, const std::string& name, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    size_t drive = name.find(':');
+    std::string base = drive == std::string::npos ? name : name.substr(drive + 1);
+    size_t slash = base.rfind('/');
+    if (slash != std::string::npos) base = base.substr(slash + 1);
+    FileResult made;
+    for (int n = 1; n <= kMostCopies; ++n) {
+        std::string copy = base + ".save" + (n > 1 ? "." + std::to_string(n) : "");
+        made = files.CreateNew(copy, bytes, 0600);
+        if (made.ok()) return {copy, made};
+        if (made.error != EEXIST) return {"", made};
+    }
+    return {"", made};
+}
+
 }  // namespace krx

@@ -3,6 +3,7 @@
 // anew and never overwritten. The same damaged bytes are kept once.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/files.hpp"
 
@@ -16,5 +17,10 @@ struct KeptAside {
 
 // Copies the file aside; a file that cannot be read leaves nothing to keep (result says why).
 KeptAside KeepAside(FileStore& files, const std::string& name);
+
+// When a request file cannot be written as the process ends, its lines are saved in the office
+// folder instead, under the file's own name with .save (CLIENT.DAT.save, then .save.2 and on),
+// owner-only and created anew, so a later ending never overwrites what an earlier one saved.
+KeptAside SaveInstead(FileStore& files, const std::string& name, const std::vector<std::string>& lines);
 
 }  // namespace krx

@@ -152,18 +152,25 @@ int PostedClients(const SharedState& G) {
     return std::clamp(static_cast<int>(G.CLIENTNEXT) - 1, 0, kMaxClients);
 }
 
-FileResult WriteClientFile(FileStore& files, const std::string& name, const SharedState& G) {
+std::vector<std::string> ClientFileLines(const SharedState& G) {
     std::vector<std::string> lines;
     int n = PostedClients(G);
     lines.reserve(static_cast<size_t>(n * kClientFields));
     for (int r = 1; r <= n; ++r)
         for (int f = 1; f <= kClientFields; ++f) lines.push_back(G.CLIENT[r][f]);
-    return files.WriteLines(name, lines, kRequestFileOptions);
+    return lines;
+}
+
+std::vector<std::string> ListFileLines(const ListEntries& entries) {
+    return std::vector<std::string>(entries.begin() + 1, entries.end());
+}
+
+FileResult WriteClientFile(FileStore& files, const std::string& name, const SharedState& G) {
+    return files.WriteLines(name, ClientFileLines(G), kRequestFileOptions);
 }
 
 FileResult WriteListFile(FileStore& files, const std::string& name, const ListEntries& entries) {
-    std::vector<std::string> lines(entries.begin() + 1, entries.end());
-    return files.WriteLines(name, lines, kRequestFileOptions);
+    return files.WriteLines(name, ListFileLines(entries), kRequestFileOptions);
 }
 
 }  // namespace krx

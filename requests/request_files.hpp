@@ -95,6 +95,9 @@ void PutClientTable(SharedState& G, const std::vector<ClientRecord>& records);
 FileResult WriteClientFile(FileStore& files, const std::string& name, const SharedState& G);
 // Writes the 15 entries, empty ones included.
 FileResult WriteListFile(FileStore& files, const std::string& name, const ListEntries& entries);
+// The lines those two write.
+std::vector<std::string> ClientFileLines(const SharedState& G);
+std::vector<std::string> ListFileLines(const ListEntries& entries);
 
 // The number of posted requests in the table, 0..200 whatever G.CLIENTNEXT holds.
 int PostedClients(const SharedState& G);

@@ -1,6 +1,7 @@
 #include "entry/common/list_entry.hpp"
 
 #include "entry/common/entry_routines.hpp"
+#include "requests/kept_aside.hpp"
 
 namespace krx {
 
@@ -114,7 +115,9 @@ std::string ListEntry::KeepOnEnd() {
     TakeFieldValues();
     Loaded() = kYes;
     FileResult written = WriteListFile(sys.files, File(), Entries());
-    return written.ok() ? "" : NotSavedNote(File(), written);
+    if (written.ok()) return "";
+    KeptAside saved = SaveInstead(sys.files, File(), ListFileLines(Entries()));
+    return NotSavedNote(File(), written, saved.name.empty() ? "" : sys.files.Resolve(saved.name));
 }
 
 }  // namespace krx

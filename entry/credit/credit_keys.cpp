@@ -2,6 +2,7 @@
 #include "entry/common/entry_routines.hpp"
 #include "entry/credit/credit_checks.hpp"
 #include "entry/credit/credit_entry.hpp"
+#include "requests/kept_aside.hpp"
 
 namespace krx {
 
@@ -89,7 +90,9 @@ std::string CreditEntry::KeepOnEnd() {
         }
     }
     FileResult written = WriteClientFile(sys.files, G.CLIENTFILE, G);
-    return written.ok() ? "" : NotSavedNote(G.CLIENTFILE, written);
+    if (written.ok()) return "";
+    KeptAside saved = SaveInstead(sys.files, G.CLIENTFILE, ClientFileLines(G));
+    return NotSavedNote(G.CLIENTFILE, written, saved.name.empty() ? "" : sys.files.Resolve(saved.name));
 }
 
 }  // namespace krx

@@ -74,19 +74,25 @@ TEST(EndingSignal, TheListEntriesWriteWhatIsOnTheForm) {
     }
 }
 
-// Nothing more can be shown once the terminal is gone: what could not be kept is said after it is
-// given back.
-TEST(EndingSignal, AFileThatCannotBeWrittenIsSaidOnTheWayOut) {
+// Nothing more can be shown once the terminal is gone: a file that cannot be written is saved in
+// the office folder instead, a later ending beside the first, and where it went is said after the
+// terminal is given back.
+TEST(EndingSignal, AFileThatCannotBeWrittenIsSavedInTheOfficeFolder) {
     EntrySystem k;
-    k.h.G.DECODEFILE = "B:DECODE.DAT";  // a drive letter without its folder
-    k.Send({"y\r", "ABC"});
-    k.h.EndAfterLastKey(SIGHUP);
-    RunResult r = k.h.Run(ProgramId::KRX2);
-    EXPECT_EQ(r.ended_by_signal, SIGHUP);
-    EXPECT_EQ(
-        r.note,
-        "B:DECODE.DAT could not be written (No such file or directory); what was keyed since it was last "
-        "saved is lost");
+    for (const char* typed : {"ABC", "XYZ"}) {
+        k.h.G.DECODEFILE = "B:DECODE.DAT";  // a drive letter without its folder
+        k.Send({"y\r", typed});
+        k.h.EndAfterLastKey(SIGHUP);
+        RunResult r = k.h.Run(ProgramId::KRX2);
+        EXPECT_EQ(r.ended_by_signal, SIGHUP);
+        std::string saved = std::string("DECODE.DAT.save") + (typed[0] == 'X' ? ".2" : "");
+        EXPECT_EQ(r.note,
+                  "B:DECODE.DAT could not be written (No such file or directory); what was keyed is "
+                  "saved in " +
+                      k.h.Path(saved));
+        EXPECT_EQ(k.File(saved), std::string(typed) + "\r\n" + Lines(std::vector<std::string>(14)));
+        EXPECT_EQ(k.h.ModeOf(saved), 0600);
+    }
 }
 
 TEST(EndingSignal, TheDefaultsEditorKeepsWhatPassedTheChecks) {
