@@ -24,6 +24,9 @@ std::string AppendFile::Open(const std::string& path) {
         Close();
         return path + ": not a regular file";
     }
+    // It holds the bureau's replies, social security numbers among them: the owner's only, as a
+    // printer file is, however it was made.
+    if ((st.st_mode & 077) != 0) ::fchmod(m_fd, st.st_mode & 0700);
     m_path = path;
     return "";
 }

@@ -1,6 +1,6 @@
-// A file that a log is appended to: created for its owner alone (mode 0600), never through a
-// symbolic link (a link planted at the log's path cannot turn the log into a write to another
-// file), always written at its end, so that several runs add to one file.
+// A file that a log is appended to: for its owner alone (created 0600, an existing one made so),
+// never through a symbolic link (a link planted at the log's path cannot turn the log into a write
+// to another file), always written at its end, so that several runs add to one file.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -50,9 +51,17 @@ std::vector<std::string> SplitLines(std::string_view contents) {
 FileBytes FileStore::ReadBytes(const std::string& name) {
     FileBytes read;
     read.result.path = Resolve(name);
-    int fd = ::open(read.result.path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not held up by a FIFO or a device planted under a file's name in a shared folder: only a
+    // regular file is read (ENXIO, as the system says of a name that leads to no file it can use).
+    int fd = ::open(read.result.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         read.result.error = errno;
+        return read;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        read.result.error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        ::close(fd);
         return read;
     }
     std::string bytes;

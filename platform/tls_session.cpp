@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -153,7 +154,34 @@ TlsHandshake TlsSession::Connect(const std::string& host, double timeout, std::s
         X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
         X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
     }
-    return Handshake(timeout, reason);
+    SSL_set_cert_cb(
+        m_ssl,
+        [](SSL*, void* session) {
+            static_cast<TlsSession*>(session)->m_certificate_asked = true;
+            return 1;
+        },
+        this);
+    double deadline = SteadySeconds() + timeout;
+    TlsHandshake done = Handshake(timeout, reason);
+    if (done != TlsHandshake::Done || !m_certificate_asked || SSL_version(m_ssl) < TLS1_3_VERSION)
+        return done;
+    return AwaitCertificateVerdict(std::min(kCertificateVerdictWait, deadline - SteadySeconds()), reason);
+}
+
+// Under TLS 1.3 the client finishes its handshake before the server has judged the client's
+// certificate: a gateway that asked for one gives its verdict in its first message afterwards,
+// session tickets or an alert. A refusal is told as such, not as a line lost at the first command.
+TlsHandshake TlsSession::AwaitCertificateVerdict(double timeout, std::string& reason) {
+    pollfd p{m_fd, POLLIN, 0};
+    if (timeout <= 0 || ::poll(&p, 1, PollMillis(timeout)) <= 0) return TlsHandshake::Done;
+    char c = 0;
+    size_t got = 0;
+    ERR_clear_error();
+    int rc = SSL_peek_ex(m_ssl, &c, 1, &got);
+    if (rc == 1 || Failed(rc) == TlsIo::WouldBlock) return TlsHandshake::Done;
+    reason = SSL_get_certificate(m_ssl) ? "the gateway refused the client certificate"
+                                        : "the gateway asks for a client certificate";
+    return TlsHandshake::Refused;
 }
 
 TlsHandshake TlsSession::Accept(double timeout, std::string& reason) {

@@ -42,10 +42,15 @@ class TlsContext {
     SSL_CTX* m_ctx;
 };
 
+// How long a client waits after its handshake for the verdict of a server that asked for its
+// certificate.
+inline constexpr double kCertificateVerdictWait = 1.0;
+
 // What a handshake came to.
 enum class TlsHandshake {
     Done,
-    // The peer's certificate is refused (client side); the reason says why in plain words.
+    // The peer's certificate is refused, or the peer refuses ours (client side); the reason says
+    // why in plain words.
     Refused,
     // Anything else: a peer that is not speaking TLS, a protocol or a client certificate the
     // other end will not take, a connection that broke or a handshake that took too long.
@@ -91,6 +96,7 @@ class TlsSession {
 
   private:
     TlsHandshake Handshake(double timeout, std::string& reason);
+    TlsHandshake AwaitCertificateVerdict(double timeout, std::string& reason);
     // Answers a failed call: WouldBlock or Closed, remembering why.
     TlsIo Failed(int result);
 
@@ -100,6 +106,8 @@ class TlsSession {
     short m_wanted = 0;
     // The session broke: no close notice may be sent.
     bool m_broken = false;
+    // The server asked for this end's certificate during the handshake.
+    bool m_certificate_asked = false;
     std::string m_error;
 };
 

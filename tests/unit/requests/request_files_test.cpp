@@ -1,10 +1,14 @@
 #include "requests/request_files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #include "requests/kept_aside.hpp"
 #include "tests/unit/entry/entry_fixture.hpp"
@@ -359,6 +363,16 @@ TEST(RequestFiles, ADamagedFileIsKeptAsideUnderANameOfItsOwn) {
     h.WriteFile("CLIENT.DAT", "third damage\r\n");
     EXPECT_EQ(KeepAside(h.files, "CLIENT.DAT").name, "CLIENT.DAT.damaged.4");
     EXPECT_EQ(h.ReadFile("victim"), "victim\r\n");
+
+    // Nor does a FIFO planted there hold the program up waiting for a writer.
+    ASSERT_EQ(::mkfifo(h.Path("CLIENT.DAT.damaged.5").c_str(), 0600), 0);
+    h.WriteFile("CLIENT.DAT", "fifth damage\r\n");
+    auto keeping = std::async(std::launch::async, [&] { return KeepAside(h.files, "CLIENT.DAT").name; });
+    if (keeping.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "waits on the FIFO";
+        ::close(::open(h.Path("CLIENT.DAT.damaged.5").c_str(), O_WRONLY | O_NONBLOCK));  // lets it go
+    }
+    EXPECT_EQ(keeping.get(), "CLIENT.DAT.damaged.6");
 
     h.settings.Set("B", h.dir + "/drive-b");
     h.WriteFile("drive-b/SOCSEC.DAT", "x\r\n");

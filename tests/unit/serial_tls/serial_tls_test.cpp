@@ -245,16 +245,26 @@ TEST_F(TlsPortTest, AGatewayThatEndsTheSessionIsALostDeviceAfterWhatCameBefore) 
 
 TEST_F(TlsPortTest, AClientCertificateForAGatewayThatAsksForOne) {
     TestPki::Pair office = pki.MakeCert("office", ca, "office", TestPki::Use::Client);
-    for (bool with_certificate : {true, false}) {
-        SCOPED_TRACE(with_certificate ? "with TLSCERT" : "without");
+    TestPki::Pair stranger = pki.MakeCert("stranger", pki.MakeCa("other-ca"), "office", TestPki::Use::Client);
+    struct Case {
+        const char* name;
+        TestPki::Pair client;
+        const char* refusal;  // "" when the gateway takes it
+    };
+    // Under TLS 1.3 the client finishes its handshake first; the gateway's refusal that follows is
+    // told as the reason the port did not open, and nothing of the dialogue goes out.
+    for (const Case& c :
+         {Case{"with TLSCERT", office, ""}, Case{"without", {}, "the gateway asks for a client certificate"},
+          Case{"from another CA", stranger, "the gateway refused the client certificate"}}) {
+        SCOPED_TRACE(c.name);
         TlsServer server({ca.cert, gateway.cert, gateway.key});
-        TlsFiles files{ca.cert, with_certificate ? office.cert : "", with_certificate ? office.key : ""};
-        OpenResult r = OpenTlsPort("localhost:" + server.Port(), Settings1200(), files);
-        // Without one, TLS 1.3 lets the client finish first; the gateway then ends the session.
+        OpenResult r =
+            OpenTlsPort("localhost:" + server.Port(), Settings1200(), {ca.cert, c.client.cert, c.client.key});
+        EXPECT_EQ(r.detail, c.refusal);
+        EXPECT_EQ(r.status, *c.refusal ? SerialStatus::Untrusted : SerialStatus::Ok);
         if (r.port) r.port->Write("AT Z\r");
         r.port.reset();
-        EXPECT_EQ(server.HandshakeDone(), with_certificate);
-        EXPECT_EQ(server.Received(), with_certificate ? "AT Z\r" : "");
+        EXPECT_EQ(server.Received(), *c.refusal ? "" : "AT Z\r");
     }
 }
 

@@ -110,6 +110,12 @@ TEST_F(SessionLogTest, AppendedCallAfterCallToAFileOnlyItsOwnerReads) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A log made beforehand for others to read (touch under umask 022) holds the replies too.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    SessionLog(path, clock).CallEnded("hung up");
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(SessionLogTest, ALineThatNeverEndsIsWrittenInPieces) {

@@ -215,13 +215,13 @@ TEST(Options, NumbersOutsideTheirRangeAreRefused) {
         {"--busy nan", "--busy needs a whole number from 0 to 1000, not \"nan\""},
         {"--reject 1001", "--reject needs a whole number from 0 to 1000, not \"1001\""},
         {"--ignore-wakeups -2", "--ignore-wakeups needs a whole number from -1 to 1000, not \"-2\""},
-        {"--long-reply 1e9", "--long-reply needs a whole number from 0 to 1e+07, not \"1e9\""},
+        {"--long-reply 1e9", "--long-reply needs a whole number from 0 to 10000000, not \"1e9\""},
         {"--drop-in-reply 3000000000",
-         "--drop-in-reply needs a whole number from -1 to 1e+07, not \"3000000000\""},
+         "--drop-in-reply needs a whole number from -1 to 10000000, not \"3000000000\""},
         {"--connect-delay inf", "--connect-delay needs seconds from 0 to 3600, not \"inf\""},
         {"--char-time 60", "--char-time needs seconds from -1 to 10, not \"60\""},
         {"--burst 5:1e9", "--burst needs seconds from 0 to 3600, not \"1e9\""},
-        {"--burst 1e12:1", "--burst needs a whole number from 0 to 1e+07, not \"1e12\""},
+        {"--burst 1e12:1", "--burst needs a whole number from 0 to 10000000, not \"1e12\""},
         {"--busy 1000 --reject 1000 --ignore-wakeups -1 --long-reply 10000000 --connect-delay 3600", ""},
     };
     for (const auto& c : cases) {
