@@ -1,6 +1,7 @@
 #include "entry/common/list_entry.hpp"
 
 #include "entry/common/entry_routines.hpp"
+#include "platform/data_dir.hpp"
 #include "requests/kept_aside.hpp"
 
 namespace krx {
@@ -117,7 +118,8 @@ std::string ListEntry::KeepOnEnd() {
     FileResult written = WriteListFile(sys.files, File(), Entries());
     if (written.ok()) return "";
     KeptAside saved = SaveInstead(sys.files, File(), ListFileLines(Entries()));
-    return NotSavedNote(File(), written, saved.name.empty() ? "" : sys.files.Resolve(saved.name));
+    return NotSavedNote(File(), written,
+                        saved.name.empty() ? "" : AbsolutePath(sys.files.Resolve(saved.name)));
 }
 
 }  // namespace krx

@@ -2,6 +2,7 @@
 #include "entry/common/entry_routines.hpp"
 #include "entry/credit/credit_checks.hpp"
 #include "entry/credit/credit_entry.hpp"
+#include "platform/data_dir.hpp"
 #include "requests/kept_aside.hpp"
 
 namespace krx {
@@ -92,7 +93,8 @@ std::string CreditEntry::KeepOnEnd() {
     FileResult written = WriteClientFile(sys.files, G.CLIENTFILE, G);
     if (written.ok()) return "";
     KeptAside saved = SaveInstead(sys.files, G.CLIENTFILE, ClientFileLines(G));
-    return NotSavedNote(G.CLIENTFILE, written, saved.name.empty() ? "" : sys.files.Resolve(saved.name));
+    return NotSavedNote(G.CLIENTFILE, written,
+                        saved.name.empty() ? "" : AbsolutePath(sys.files.Resolve(saved.name)));
 }
 
 }  // namespace krx
