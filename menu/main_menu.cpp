@@ -85,17 +85,11 @@ void MainMenu::MenuLoop() {
 void MainMenu::CreditChoice(char selection) {
     switch (selection) {
         case '1':
-            OneMoment();
-            SwitchTo(ProgramId::KRX1);
-            break;
+            Start(ProgramId::KRX1);
         case '2':
-            OneMoment();
-            SwitchTo(ProgramId::KRX2);
-            break;
+            Start(ProgramId::KRX2);
         case '3':
-            OneMoment();
-            SwitchTo(ProgramId::KRX3);
-            break;
+            Start(ProgramId::KRX3);
         case '4':
             StartAccess("CREDIT");
         case '5':
@@ -111,9 +105,7 @@ void MainMenu::CreditChoice(char selection) {
         case '8':
             StartAccess("KSR");
         case '9':
-            OneMoment();
-            SwitchTo(ProgramId::KRX5);
-            break;
+            Start(ProgramId::KRX5);
         case '~':
             G.DEBUG = G.DEBUG ? 0 : kYes;
             return;
@@ -127,24 +119,24 @@ void MainMenu::CreditChoice(char selection) {
     }
 }
 
+void MainMenu::Start(ProgramId program) {
+    OneMoment();
+    SwitchTo(program);
+}
+
 void MainMenu::StartAccess(const char* kind) {
     G.ACCESS = kind;
-    OneMoment();
-    SwitchTo(ProgramId::KRX4);
+    Start(ProgramId::KRX4);
 }
 
 void MainMenu::DtecChoice(char selection) {
     switch (selection) {
         case '1':
-            OneMoment();
-            SwitchTo(ProgramId::KRX3);
-            break;
+            Start(ProgramId::KRX3);
         case '2':
             StartAccess("SOCSEC");
         case '3':
-            OneMoment();
-            SwitchTo(ProgramId::KRX5);
-            break;
+            Start(ProgramId::KRX5);
         case '~':
             G.DEBUG = G.DEBUG ? 0 : kYes;
             return;

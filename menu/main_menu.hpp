@@ -15,6 +15,7 @@ class MainMenu final : public Program {
     void CreditChoice(char selection);
     void DtecChoice(char selection);
     void PrintTrace();
+    [[noreturn]] void Start(ProgramId program);
     [[noreturn]] void StartAccess(const char* kind);
 
     // None forces the menu to be painted afresh.

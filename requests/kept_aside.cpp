@@ -7,13 +7,18 @@ namespace {
 
 constexpr int kMostCopies = 99;
 
+// The n-th name of a series of copies: NAME.damaged, NAME.damaged.2, ...
+std::string Numbered(const std::string& first, int n) {
+    return n > 1 ? first + "." + std::to_string(n) : first;
+}
+
 }  // namespace
 
 KeptAside KeepAside(FileStore& files, const std::string& name) {
     FileBytes damaged = files.ReadBytes(name);
     if (!damaged.bytes) return {"", damaged.result};
     for (int n = 1; n <= kMostCopies; ++n) {
-        std::string copy = name + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+        std::string copy = Numbered(name + ".damaged", n);
         FileBytes there = files.ReadBytes(copy);
         if (there.bytes && *there.bytes == *damaged.bytes) return {copy, {}};
         if (there.bytes || there.result.error != ENOENT) continue;  // the name holds something else
@@ -33,7 +38,7 @@ KeptAside SaveInstead(FileStore& files, const std::string& name, const std::vect
     if (slash != std::string::npos) base = base.substr(slash + 1);
     FileResult made;
     for (int n = 1; n <= kMostCopies; ++n) {
-        std::string copy = base + ".save" + (n > 1 ? "." + std::to_string(n) : "");
+        std::string copy = Numbered(base + ".save", n);
         made = files.CreateNew(copy, bytes, 0600);
         if (made.ok()) return {copy, made};
         if (made.error != EEXIST) return {"", made};
