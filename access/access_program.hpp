@@ -33,7 +33,7 @@
 #include "access/session_log.hpp"
 #include "access/terminal_mode.hpp"
 #include "commons/program.hpp"
-#include "platform/secret_hold.hpp"
+#include "platform/base/secret_hold.hpp"
 
 namespace krx {
 

@@ -23,8 +23,8 @@
 #include <string_view>
 
 #include "access/display_table.hpp"
-#include "platform/append_file.hpp"
-#include "platform/clock.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/files/append_file.hpp"
 
 namespace krx {
 

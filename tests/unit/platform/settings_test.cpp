@@ -1,4 +1,4 @@
-#include "platform/settings.hpp"
+#include "platform/base/settings.hpp"
 
 #include <gtest/gtest.h>
 
