@@ -21,5 +21,7 @@ std::vector<Row> DelayAccuracy();
 // A whole CREDIT call against the built-in simulator: its overhead over the waits it must make,
 // and the peak memory of the process through it.
 std::vector<Row> WholeCall();
+// Appending to the inquiry ledger, verifying a million events, the look-up a call makes.
+std::vector<Row> LedgerFigures();
 
 }  // namespace krx::bench

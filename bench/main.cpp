@@ -1,6 +1,6 @@
 // krx_bench: measures the system's figures against their references and prints one table.
 //   krx_bench                 every figure
-//   krx_bench keys startup    only the named ones (waiting, terminal, keys, startup, delay, call)
+//   krx_bench keys startup    only the named ones (waiting, terminal, keys, startup, delay, call, ledger)
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -31,15 +31,17 @@ int main(int argc, char** argv) {
         {"startup", "Start-up and switching", "< 20 ms, < 5 ms", StartUpAndSwitching},
         {"delay", "Timing accuracy of Delay", "< 2 ms", DelayAccuracy},
         {"call", "Whole call: overhead and peak memory", "< 1 %, < 8 MB", WholeCall},
+        {"ledger", "Inquiry ledger: append, verify, look-up", "< 1 ms, < 2 s", LedgerFigures},
     };
     std::vector<std::string> wanted(argv + 1, argv + argc);
     for (const auto& w : wanted) {
         bool known = false;
         for (const auto& f : figures) known = known || w == f.name;
         if (!known) {
-            std::fprintf(stderr,
-                         "krx_bench: unknown figure %s (waiting, terminal, keys, startup, delay, call)\n",
-                         w.c_str());
+            std::fprintf(
+                stderr,
+                "krx_bench: unknown figure %s (waiting, terminal, keys, startup, delay, call, ledger)\n",
+                w.c_str());
             return 2;
         }
     }

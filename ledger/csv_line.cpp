@@ -1,7 +1,5 @@
 #include "ledger/csv_line.hpp"
 
-#include <csv.h>
-
 #include "platform/base/display_table.hpp"
 
 namespace krx {
@@ -39,44 +37,57 @@ std::string CsvCell(std::string_view text) {
     return CsvQuoted(shown);
 }
 
-struct CsvSplitter::Parser {
-    csv_parser parser{};
-    std::vector<std::string>* cells = nullptr;
-};
-
-namespace {
-
-// A blank is part of a cell like any other character: the ledger's cells are kept exactly.
-int NoSpaces(unsigned char) { return 0; }
-
-void TakeCell(void* text, size_t length, void* data) {
-    auto* cells = static_cast<std::vector<std::string>*>(data);
-    cells->emplace_back(static_cast<const char*>(text), length);
-}
-
-}  // namespace
-
-CsvSplitter::CsvSplitter() : m_parser(new Parser) {
-    csv_init(&m_parser->parser, CSV_STRICT | CSV_STRICT_FINI);
-    csv_set_space_func(&m_parser->parser, NoSpaces);
-}
-
-CsvSplitter::~CsvSplitter() {
-    csv_free(&m_parser->parser);
-    delete m_parser;
-}
-
-bool CsvSplitter::Split(std::string_view line, std::vector<std::string>& cells) {
-    cells.clear();
-    csv_parser& p = m_parser->parser;
-    // Each line on its own: a line end inside the text is no part of a ledger line.
-    if (line.find_first_of("\r\n") != std::string_view::npos) return false;
-    size_t taken = csv_parse(&p, line.data(), line.size(), TakeCell, nullptr, &cells);
-    bool ok = taken == line.size();
-    if (csv_fini(&p, TakeCell, nullptr, &cells) != 0) ok = false;
-    // libcsv gives no cell at all for an empty line, and one per cell otherwise.
-    if (line.empty()) cells.emplace_back();
-    return ok;
+size_t ReadCells(std::string_view line, std::span<std::string> cells, std::string& wrong) {
+    size_t count = 0;
+    size_t at = 0;
+    auto fail = [&](const char* what) {
+        wrong = "cell " + std::to_string(count + 1) + " " + what;
+        return size_t{0};
+    };
+    // Characters a cell may hold: the printable ones, a quote only inside quotes.
+    auto printable = [](std::string_view text) {
+        for (char c : text)
+            if (c < 32 || c > 126) return false;
+        return true;
+    };
+    for (;;) {
+        if (count == cells.size()) return fail("is one too many");
+        std::string& cell = cells[count];
+        if (at < line.size() && line[at] == '"') {
+            cell.clear();
+            bool needs_quotes = false;
+            for (++at;;) {
+                size_t quote = line.find('"', at);
+                if (quote == std::string_view::npos) return fail("has a quote left open");
+                std::string_view part = line.substr(at, quote - at);
+                if (!printable(part)) return fail("holds a control character");
+                needs_quotes = needs_quotes || part.find(',') != std::string_view::npos;
+                cell.append(part);
+                at = quote + 1;
+                if (at < line.size() && line[at] == '"') {
+                    cell += '"';
+                    needs_quotes = true;
+                    ++at;
+                    continue;
+                }
+                break;
+            }
+            if (!needs_quotes) return fail("is quoted without a comma or quote in it");
+            if (at < line.size() && line[at] != ',') return fail("has text after its closing quote");
+        } else {
+            size_t comma = line.find(',', at);
+            if (comma == std::string_view::npos) comma = line.size();
+            std::string_view text = line.substr(at, comma - at);
+            if (!printable(text)) return fail("holds a control character");
+            if (text.find('"') != std::string_view::npos) return fail("holds a quote without being quoted");
+            cell.assign(text);
+            at = comma;
+        }
+        if (StartsFormula(cell)) return fail("begins as a formula does");
+        ++count;
+        if (at == line.size()) return count;
+        ++at;  // the comma
+    }
 }
 
 }  // namespace krx

@@ -5,9 +5,9 @@
 // that begins with =, +, - or @ gets a leading ' so that a spreadsheet shows it instead of running
 // it as a formula.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace krx {
 
@@ -17,20 +17,11 @@ std::string CsvCell(std::string_view text);
 // A text quoted as RFC 4180 asks, when it holds a comma, a quote, CR or LF; otherwise as it is.
 std::string CsvQuoted(std::string_view text);
 
-// The cells of one line (without its line end), split by RFC 4180. False when the line is not
-// well-formed CSV (a quote left open, text after a closing quote).
-class CsvSplitter {
-  public:
-    CsvSplitter();
-    ~CsvSplitter();
-    CsvSplitter(const CsvSplitter&) = delete;
-    CsvSplitter& operator=(const CsvSplitter&) = delete;
-
-    bool Split(std::string_view line, std::vector<std::string>& cells);
-
-  private:
-    struct Parser;
-    Parser* m_parser;
-};
+// Reads the cells of a line (without its line end) that holds at most cells.size() of them, each as
+// CsvCell writes it: printable characters only, quoted exactly when it holds a comma or a quote, no
+// formula left unneutralised. Returns the number of cells, or 0 and what is wrong in `wrong`. One
+// pass over the line and no allocation once the cells have grown: a ledger of a million lines is
+// read in a fraction of a second.
+size_t ReadCells(std::string_view line, std::span<std::string> cells, std::string& wrong);
 
 }  // namespace krx

@@ -156,9 +156,8 @@ std::string Ledger::ReadTail(long long size) {
         return "";
     }
     last.remove_suffix(last.ends_with("\r\n") ? 2 : 1);
-    CsvSplitter splitter;
     LedgerRecord record;
-    std::string wrong = ParseLedgerLine(last, splitter, record);
+    std::string wrong = ParseLedgerLine(last, record);
     if (!wrong.empty())
         return "its last line is not a ledger line (" + wrong + "); check it with krx-ledger verify";
     m_sequence = record.sequence;

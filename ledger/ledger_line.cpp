@@ -3,6 +3,32 @@
 #include "ledger/ledger_time.hpp"
 
 namespace krx {
+namespace {
+
+bool IsHex(std::string_view text) {
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// An event number: digits without a leading zero, at most 15 of them; 0 for anything else.
+long long EventNumber(std::string_view text) {
+    if (text.empty() || text.size() > 15 || text[0] == '0') return 0;
+    long long number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+bool IsWord(std::string_view text) {
+    for (char c : text)
+        if (c < 'a' || c > 'z') return false;
+    return !text.empty();
+}
+
+}  // namespace
 
 std::string LedgerCells(long long sequence, const std::string& time, const LedgerEvent& e) {
     std::string cells = std::to_string(sequence);
@@ -14,44 +40,30 @@ std::string LedgerCells(long long sequence, const std::string& time, const Ledge
     return cells;
 }
 
-std::string ParseLedgerLine(std::string_view line, CsvSplitter& splitter, LedgerRecord& record) {
+std::string ParseLedgerLine(std::string_view line, LedgerRecord& record) {
     size_t comma = line.rfind(',');
     if (comma == std::string_view::npos) return "it has no cells";
     record.cells = line.substr(0, comma);
     std::string_view chain = line.substr(comma + 1);
-    if (chain.size() != kChainHexDigits ||
-        chain.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-        return "its last cell is not a chain value";
-    record.chain = chain;
-    thread_local std::vector<std::string> cells;
-    if (!splitter.Split(record.cells, cells)) return "it is not well-formed CSV";
-    if (cells.size() != kLedgerCells - 1)
-        return "it has " + std::to_string(cells.size() + 1) + " cells, not " + std::to_string(kLedgerCells);
-    const std::string& number = cells[0];
-    if (number.empty() || number.size() > 15 || number[0] == '0' ||
-        number.find_first_not_of("0123456789") != std::string::npos)
-        return "its first cell is not an event number";
-    record.sequence = std::stoll(number);
-    if (!ParseLedgerTime(cells[1])) return "its second cell is not a time";
-    record.time = cells[1];
-    record.event = {cells[2], cells[3], cells[4], cells[5], cells[6], cells[7]};
-    if (record.event.event.empty() ||
-        record.event.event.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
-        return "its third cell is not an event";
-    // Written by the ledger, each cell is shown, neutralised and quoted already: writing the cells
-    // again gives the same text. Anything else was put there by another hand.
-    std::string again = number;
-    for (size_t i = 1; i < cells.size(); ++i) {
-        const std::string& cell = cells[i];
-        bool neutralised = cell.size() > 1 && cell[0] == '\'' &&
-                           (cell[1] == '=' || cell[1] == '+' || cell[1] == '-' || cell[1] == '@');
-        std::string written = CsvCell(neutralised ? std::string_view(cell).substr(1) : cell);
-        if (written != CsvQuoted(cell))
-            return "its cell " + std::to_string(i + 1) + " is not as the ledger writes it";
-        again += ',';
-        again += written;
-    }
-    if (again != record.cells) return "its cells are not written as the ledger writes them";
+    if (chain.size() != kChainHexDigits || !IsHex(chain)) return "its last cell is not a chain value";
+    record.chain.assign(chain);
+    std::string wrong;
+    size_t count = ReadCells(record.cells, record.read, wrong);
+    if (count == 0) return "its " + wrong;
+    if (count != kLedgerCells - 1)
+        return "it has " + std::to_string(count + 1) + " cells, not " + std::to_string(kLedgerCells);
+    record.sequence = EventNumber(record.read[0]);
+    if (record.sequence == 0) return "its first cell is not an event number";
+    if (!ParseLedgerTime(record.read[1])) return "its second cell is not a time";
+    if (!IsWord(record.read[2])) return "its third cell is not an event";
+    record.time.swap(record.read[1]);
+    LedgerEvent& e = record.event;
+    e.event.swap(record.read[2]);
+    e.operator_initials.swap(record.read[3]);
+    e.member.swap(record.read[4]);
+    e.kind.swap(record.read[5]);
+    e.subject.swap(record.read[6]);
+    e.detail.swap(record.read[7]);
     return "";
 }
 

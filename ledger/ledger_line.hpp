@@ -9,9 +9,9 @@
 // detail, and the chain value (ledger_mac.hpp) in 64 hex digits. Cells are written by csv_line.hpp,
 // each line ends with CR LF, and a line is only ever appended, whole, by one write.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ledger/csv_line.hpp"
 
@@ -35,13 +35,16 @@ struct LedgerRecord {
     LedgerEvent event;
     std::string chain;
     std::string_view cells;
+    // The cells as read, before they are given their names.
+    std::array<std::string, kLedgerCells - 1> read;
 };
 
 // The line's cells (no number, time or chain) joined as the ledger writes them.
 std::string LedgerCells(long long sequence, const std::string& time, const LedgerEvent& event);
 
 // Reads one line (without its line end) into record; "" when it is a ledger line in the form the
-// ledger writes, otherwise what is wrong with it. record.cells points into line.
-std::string ParseLedgerLine(std::string_view line, CsvSplitter& splitter, LedgerRecord& record);
+// ledger writes, otherwise what is wrong with it. record.cells points into line. A record read into
+// again reuses its texts' memory.
+std::string ParseLedgerLine(std::string_view line, LedgerRecord& record);
 
 }  // namespace krx

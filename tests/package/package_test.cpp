@@ -111,6 +111,9 @@ TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
     EXPECT_NE(Output(InstalledBin() + "/krx-bureau --help", status).find("usage: krx-bureau"),
               std::string::npos);
     EXPECT_EQ(status, 0);
+    EXPECT_NE(Output(InstalledBin() + "/krx-ledger --help", status).find("usage: krx-ledger"),
+              std::string::npos);
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "ledger/ssn_mask.hpp"
 
 namespace krx {
@@ -33,17 +35,34 @@ TEST(CsvCell, QuotedShownAndNeutralised) {
     for (const auto& c : cases) EXPECT_EQ(CsvCell(c.text), c.cell) << c.text;
 }
 
-TEST(CsvSplitter, ReadsBackWhatWasWrittenAndRefusesBrokenQuoting) {
-    CsvSplitter splitter;
-    std::vector<std::string> cells;
-    ASSERT_TRUE(splitter.Split("1,\"a, b\",\"say \"\"hi\"\"\",, x ,'=1", cells));
-    EXPECT_EQ(cells, (std::vector<std::string>{"1", "a, b", "say \"hi\"", "", " x ", "'=1"}));
-    ASSERT_TRUE(splitter.Split("", cells));
-    EXPECT_EQ(cells, std::vector<std::string>{""});
-    for (const char* broken : {"1,\"open", "1,\"closed\"after", "1,two\nlines"})
-        EXPECT_FALSE(splitter.Split(broken, cells)) << broken;
-    ASSERT_TRUE(splitter.Split("after,a broken one", cells));  // the splitter starts afresh
-    EXPECT_EQ(cells, (std::vector<std::string>{"after", "a broken one"}));
+// Every cell CsvCell writes reads back as it was written; anything another hand could put in a
+// cell that CsvCell never writes is refused, with the cell named.
+TEST(ReadCells, ReadsBackWhatCsvCellWroteAndNothingElse) {
+    std::array<std::string, 8> cells;
+    std::string wrong;
+    const char* texts[] = {"1", "a, b", "say \"hi\"", "", " x ", "=1", "tab\there", "'quote"};
+    std::string line;
+    for (const char* t : texts) line += (line.empty() ? "" : ",") + CsvCell(t);
+    ASSERT_EQ(ReadCells(line, cells, wrong), 8u) << wrong;
+    EXPECT_EQ(cells, (std::array<std::string, 8>{"1", "a, b", "say \"hi\"", "", " x ", "'=1",
+                                                 "tab{CTRL I}here", "'quote"}));
+    struct Case {
+        const char* line;
+        const char* wrong;
+    } refused[] = {
+        {"1,\"open", "cell 2 has a quote left open"},
+        {"1,\"a,b\"after", "cell 2 has text after its closing quote"},
+        {"1,\"plain\"", "cell 2 is quoted without a comma or quote in it"},
+        {"1,say \"hi\"", "cell 2 holds a quote without being quoted"},
+        {"1,tab\there", "cell 2 holds a control character"},
+        {"1,=SUM(A1)", "cell 2 begins as a formula does"},
+        {"1,-2", "cell 2 begins as a formula does"},
+        {"1,2,3,4,5,6,7,8,9", "cell 9 is one too many"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(ReadCells(c.line, cells, wrong), 0u) << c.line;
+        EXPECT_EQ(wrong, c.wrong) << c.line;
+    }
 }
 
 TEST(SsnMask, LastFourDigitsOnly) {

@@ -1,0 +1,205 @@
+#include "ledger/ledger_command.hpp"
+
+#include <cstdio>
+#include <optional>
+
+#include "ledger/ledger_line.hpp"
+#include "ledger/ledger_text.hpp"
+#include "ledger/ledger_verify.hpp"
+#include "platform/base/version.hpp"
+
+namespace krx {
+namespace {
+
+constexpr int kDone = 0, kNotIntact = 1, kCannotTell = 2;
+
+const char kUsage[] =
+    "usage: krx-ledger verify [--noted N:CHAIN] [FILE]\n"
+    "       krx-ledger list [--since DATE] [--operator XX] [FILE]\n"
+    "       krx-ledger csv [--since DATE] [--operator XX] [FILE]\n"
+    "       krx-ledger --help | --version\n"
+    "Checks and reads the inquiry ledger of a KRX office (LEDGER in krx.conf, by default LEDGER.CSV).\n"
+    "  verify             check the chain and every line with the key beside the ledger (LEDGER.KEY);\n"
+    "                     prints the number of events and the last chain value to note down\n"
+    "  --noted N:CHAIN    also check that event N still carries the chain value noted for it earlier\n"
+    "  list               print the events as a table\n"
+    "  csv                write the events as CSV, for a spreadsheet\n"
+    "  --since DATE       only events from this day on (YYYY-MM-DD, the office's local date)\n"
+    "  --operator XX      only events of the operator with these initials\n"
+    "Exit status: 0 done, the ledger intact; 1 a line was altered, removed, inserted or cannot be read\n"
+    "(it is named); 2 the key or the ledger cannot be read, or the command is wrong.\n";
+
+int Usage(std::ostream& err, const std::string& why) {
+    err << "krx-ledger: " << why << "\n" << kUsage;
+    return kCannotTell;
+}
+
+bool IsDate(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+struct Selection {
+    std::string since;  // YYYY-MM-DD or ""
+    std::string operator_initials;
+    bool Takes(const LedgerRecord& record) const {
+        if (!since.empty() && record.time.compare(0, 10, since) < 0) return false;
+        return operator_initials.empty() || Upper(record.event.operator_initials) == Upper(operator_initials);
+    }
+};
+
+// Digests and chain values are 64 hex digits: a table shows their first twelve, which tell them
+// apart at a glance (the CSV keeps them whole).
+std::string Shortened(std::string text) {
+    for (size_t at = 0; at + kChainHexDigits <= text.size(); ++at) {
+        size_t run = 0;
+        while (at + run < text.size() &&
+               std::string_view("0123456789abcdef").find(text[at + run]) != std::string_view::npos)
+            ++run;
+        if (run == kChainHexDigits) {
+            text.replace(at + 12, kChainHexDigits - 12, "...");
+            at += 15;
+        } else {
+            at += run;
+        }
+    }
+    return text;
+}
+
+std::string Padded(const std::string& text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+void TableLine(std::ostream& out, const std::vector<std::string>& cells) {
+    static const size_t widths[] = {7, 20, 8, 4, 11, 7, 26, 0};
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i)
+        line += i + 1 < cells.size() ? Padded(cells[i], widths[i]) + " " : cells[i];
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << "\n";
+}
+
+int Verify(const std::string& path, const std::optional<NotedChain>& noted, std::ostream& out,
+           std::ostream& err) {
+    LedgerVerdict verdict = VerifyLedger(path, path, {noted});
+    switch (verdict.check) {
+        case LedgerCheck::CannotTell:
+            err << "krx-ledger: " << verdict.problem << "\n";
+            return kCannotTell;
+        case LedgerCheck::Broken:
+            out << verdict.problem << "\n";
+            if (verdict.events > 0)
+                out << "The " << verdict.events << " events before it are intact; the last of them, event "
+                    << verdict.events << ", is of " << verdict.last_time << ".\n";
+            return kNotIntact;
+        case LedgerCheck::Intact:
+            break;
+    }
+    out << path << " is intact: " << verdict.events << (verdict.events == 1 ? " event" : " events") << ".\n";
+    if (verdict.events > 0)
+        out << "Last event " << verdict.events << " of " << verdict.last_time << ", chain value "
+            << verdict.events << ":" << verdict.last_chain << "\n";
+    return kDone;
+}
+
+// list and csv: every line the selection takes, in file order.
+int Read(const std::string& path, const Selection& selection, bool csv, std::ostream& out,
+         std::ostream& err) {
+    LedgerText text;
+    std::string why = text.Open(path);
+    if (!why.empty()) {
+        err << "krx-ledger: " << why << "\n";
+        return kCannotTell;
+    }
+    if (csv)
+        out << kLedgerHeader;
+    else
+        TableLine(out, {"No.", "Time", "Event", "Op", "Member", "Kind", "Subject", "Detail"});
+    LineCursor lines(text.text());
+    LedgerRecord record;
+    std::string_view line;
+    int status = kDone;
+    while (lines.Next(line)) {
+        if (lines.number() == 1 && std::string(line) + "\n" == kLedgerHeader) continue;
+        std::string_view cells = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+        std::string wrong = ParseLedgerLine(cells, record);
+        if (!wrong.empty() || !lines.ended()) {
+            err << "krx-ledger: " << path << " line " << lines.number() << " is not a ledger line"
+                << (wrong.empty() ? ": it is incomplete" : ": " + wrong) << "; it is left out\n";
+            status = kNotIntact;
+            continue;
+        }
+        if (!selection.Takes(record)) continue;
+        if (csv) {
+            out << cells << "\r\n";
+            continue;
+        }
+        std::string time = record.time.substr(0, 10) + " " + record.time.substr(11, 8);
+        const LedgerEvent& e = record.event;
+        TableLine(out, {std::to_string(record.sequence), time, e.event, e.operator_initials, e.member, e.kind,
+                        e.subject, Shortened(e.detail)});
+    }
+    return status;
+}
+
+}  // namespace
+
+int RunLedgerCommand(const std::vector<std::string>& args, const std::string& default_ledger,
+                     std::ostream& out, std::ostream& err) {
+    if (args.empty()) return Usage(err, "say what to do: verify, list or csv");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h") {
+        out << kUsage;
+        return kDone;
+    }
+    if (command == "--version") {
+        out << "krx-ledger (KRX direct access terminal) " << kVersion << "\n";
+        return kDone;
+    }
+    if (command != "verify" && command != "list" && command != "csv")
+        return Usage(err, "\"" + command + "\" is not a command; it is verify, list or csv");
+    Selection selection;
+    std::optional<NotedChain> noted;
+    std::string file;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool has_value = i + 1 < args.size();
+        if (a == "--since" && command != "verify") {
+            if (!has_value || !IsDate(args[i + 1])) return Usage(err, "--since needs a date as YYYY-MM-DD");
+            selection.since = args[++i];
+        } else if (a == "--operator" && command != "verify") {
+            if (!has_value || args[i + 1].empty())
+                return Usage(err, "--operator needs the operator's initials");
+            selection.operator_initials = args[++i];
+        } else if (a == "--noted" && command == "verify") {
+            if (has_value) noted = ParseNotedChain(args[i + 1]);
+            if (!noted)
+                return Usage(err,
+                             "--noted needs an event number and its chain value, as verify printed them");
+            ++i;
+        } else if (a.starts_with("-") && a.size() > 1) {
+            return Usage(err, "\"" + a + "\" is not an option of " + command);
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            return Usage(err, "one ledger at a time: \"" + a + "\" is a second file");
+        }
+    }
+    if (file.empty()) file = default_ledger;
+    if (file.empty()) {
+        err << "krx-ledger: no ledger is kept here (LEDGER is empty in krx.conf); name the file to read\n";
+        return kCannotTell;
+    }
+    if (command == "verify") return Verify(file, noted, out, err);
+    return Read(file, selection, command == "csv", out, err);
+}
+
+}  // namespace krx

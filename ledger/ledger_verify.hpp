@@ -1,0 +1,49 @@
+// Checking a ledger with its key: the header, the form of every line, the numbers in order and the
+// chain unbroken. The first line at fault is named with what most likely happened to it: altered (a
+// cell or its chain value changed), inserted (the line after it follows on from the line before
+// it), removed before it (its number skips), moved (two lines swapped, or a number out of place), or
+// cut short. Lines cut off the end leave an intact ledger; they show against the number of events
+// and last chain value noted at an earlier check.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace krx {
+
+enum class LedgerCheck {
+    Intact,
+    Broken,      // a line altered, removed, inserted, moved or not in the ledger's form
+    CannotTell,  // the key or the ledger cannot be read
+};
+
+struct LedgerVerdict {
+    LedgerCheck check = LedgerCheck::CannotTell;
+    long long events = 0;
+    std::string last_time;
+    std::string last_chain;
+    // The first line at fault (the header is line 1); 0 when none is.
+    size_t line = 0;
+    // What is wrong, in a sentence naming the file and the line; "" when intact.
+    std::string problem;
+};
+
+// An event number and its chain value as noted at an earlier check ("1234:3f9a...").
+struct NotedChain {
+    long long event = 0;
+    std::string chain;
+};
+std::optional<NotedChain> ParseNotedChain(const std::string& text);
+
+struct VerifyOptions {
+    // The event of that number must still be there and carry the value noted for it.
+    std::optional<NotedChain> noted;
+    // Pieces checked side by side: 0, one per core for a ledger of more than a few megabytes; 1, the
+    // whole ledger in order.
+    unsigned pieces = 0;
+};
+
+// Checks the ledger at path with the key beside it (LEDGER.KEY); shown_path names it in the problem.
+LedgerVerdict VerifyLedger(const std::string& path, const std::string& shown_path,
+                           const VerifyOptions& options = {});
+
+}  // namespace krx
