@@ -83,7 +83,8 @@ class AccessProgram : public Program {
     std::optional<NotDumpable> m_code_held;
     CallState m_state;
     // The session log of the call, in the file the setting LOG names (relative to the office folder).
-    SessionLog m_log{sys.files.Resolve(sys.settings.Get("LOG")), sys.clock};
+    SessionLog m_log{sys.files.Resolve(sys.settings.Get("LOG")), sys.clock,
+                     sys.settings.LogsFullSsn() ? SsnInLog::Full : SsnInLog::Masked};
     CallTrace m_trace{G, con, m_state, m_log};
     // The line and the printer output call back up to the end of a call (declared below) for keys
     // and a lost carrier; it is not used before it is made.

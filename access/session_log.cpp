@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ledger/ssn_mask.hpp"
+
 namespace krx {
 namespace {
 
@@ -34,8 +36,8 @@ std::string Iso8601(const WallTime& t) {
     return text;
 }
 
-SessionLog::SessionLog(std::string path, Clock& clock)
-    : m_path(std::move(path)), m_clock(clock), m_names(BuildCtrlNames()) {
+SessionLog::SessionLog(std::string path, Clock& clock, SsnInLog ssns)
+    : m_path(std::move(path)), m_clock(clock), m_names(BuildCtrlNames()), m_ssns(ssns) {
     m_names[13] = "{C/R}";
 }
 
@@ -105,6 +107,8 @@ void SessionLog::WriteLine(const WallTime& when, Direction direction, std::strin
     std::string shown = text;
     Forget(text);
     ShowControls(shown, m_names);
+    // After the control characters are shown: one the display drops cannot split a number apart.
+    if (m_ssns == SsnInLog::Masked) shown = MaskSsnsIn(std::move(shown));
     if (shown.empty() && direction == Direction::Received) return;
     if (!m_file.is_open()) {
         std::string why = m_file.Open(m_path);

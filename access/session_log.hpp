@@ -12,7 +12,9 @@
 // its line ends (CR, LF or CR LF, not shown; empty lines are left out), and a line still open is
 // written, stamped with the time its first character came, as soon as anything else is logged or
 // the call ends. While the log-in has the security code it is masked wherever it occurs, as in the
-// trace.
+// trace. Social security numbers (999-99-9999) are shown as XXX-XX- and their last four digits,
+// in the requests sent and the replies received, unless the installer asks for them whole (LOGSSN =
+// full) to trace a line fault; the trace and the printed replies keep them as they are.
 //
 // The log never holds up the call: a file that cannot be opened or written is reported once (to
 // on_failure) and the log is off for the rest of the call.
@@ -28,10 +30,13 @@
 
 namespace krx {
 
+// How the log shows social security numbers.
+enum class SsnInLog { Masked, Full };
+
 class SessionLog {
   public:
     // path "": no log; nothing is written and nothing reported.
-    SessionLog(std::string path, Clock& clock);
+    SessionLog(std::string path, Clock& clock, SsnInLog ssns = SsnInLog::Masked);
     // Writes what is still open.
     ~SessionLog();
     SessionLog(const SessionLog&) = delete;
@@ -73,6 +78,7 @@ class SessionLog {
     AppendFile m_file;
     bool m_failed = false;
     bool m_in_call = false;
+    SsnInLog m_ssns;
     std::string m_secret;
     // The received line not yet ended, the time its first character came, and whether the last
     // character ended a line with CR (so that an LF after it ends nothing).

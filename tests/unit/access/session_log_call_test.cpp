@@ -62,10 +62,10 @@ TEST_F(LoggedCall, AWholeDtecCallLineByLine) {
               "2026-01-05T09:00:24.216+00:00 received SIGN-ON ACCEPTED\n"
               "2026-01-05T09:00:24.360+00:00 received PROCEED\n"
               "2026-01-05T09:00:25.408+00:00 note     status: Transmitting DTEC 1\n"
-              "2026-01-05T09:00:25.408+00:00 sent     DTEC-123-45-6789.{CTRL S}{C/R}\n"
+              "2026-01-05T09:00:25.408+00:00 sent     DTEC-XXX-XX-6789.{CTRL S}{C/R}\n"
               "2026-01-05T09:00:28.408+00:00 note     status: Receiving\n"
               "2026-01-05T09:00:28.408+00:00 received DTEC SEARCH\n"
-              "2026-01-05T09:00:28.408+00:00 received SOCIAL SECURITY NUMBER 123-45-6789\n"
+              "2026-01-05T09:00:28.408+00:00 received SOCIAL SECURITY NUMBER XXX-XX-6789\n"
               "2026-01-05T09:00:28.408+00:00 received NAMES AND ADDRESSES REPORTED FOR THIS NUMBER:\n"
               "2026-01-05T09:00:28.408+00:00 received 1. GARCIA, MARY         525 CEDAR LN, TOLEDO OH 43604  "
               "REPORTED 09/83\n"
@@ -83,6 +83,27 @@ TEST_F(LoggedCall, AWholeDtecCallLineByLine) {
     struct stat st {};
     ASSERT_EQ(::stat(h.Path("session.log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Masked in the log only: the trace and the printer keep the numbers as they went and came.
+TEST_F(LoggedCall, SocialSecurityNumbersAreMaskedInTheLogOnly) {
+    TypeForm();
+    Call();
+    EXPECT_EQ(Log().find("123-45-6789"), std::string::npos) << Log();
+    EXPECT_NE(std::find(Printed().begin(), Printed().end(), "SOCIAL SECURITY NUMBER 123-45-6789"),
+              Printed().end());
+    std::string trace;
+    for (const std::string& entry : h.G.TRACE) trace += entry + "\n";
+    EXPECT_NE(trace.find("DTEC-123-45-6789."), std::string::npos) << trace;
+}
+
+// An installer tracing a line fault sees the numbers whole.
+TEST_F(LoggedCall, WithLogssnFullTheNumbersAreWhole) {
+    h.settings.Set("LOGSSN", "full");
+    TypeForm();
+    Call();
+    EXPECT_NE(Log().find(" sent     DTEC-123-45-6789.{CTRL S}{C/R}\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find(" received SOCIAL SECURITY NUMBER 123-45-6789\n"), std::string::npos) << Log();
 }
 
 // A bureau that repeats a refused log-in: while the log-in holds the security code it is masked in
