@@ -113,6 +113,10 @@ void Bureau::Reply(double t, const std::string& request) {
     Config& cfg = m_sim.config();
     std::string text = cfg.reply ? cfg.reply(request) : BureauReply(request, cfg);
     int drop = cfg.drop_in_reply;
+    if (drop >= 0 && cfg.drop_after_replies > 0) {
+        --cfg.drop_after_replies;  // this one goes whole; the fault waits for a later one
+        drop = -1;
+    }
     if (drop >= 0 && static_cast<size_t>(drop) < text.size()) {
         cfg.drop_in_reply = -1;  // the fault hits one reply
         text.resize(static_cast<size_t>(drop));

@@ -69,8 +69,10 @@ struct Config {
     // Replaces the bureau's own reports: the reply to a request (its text up to the end-of-request
     // mark CTRL-S, without it).
     std::function<std::string(const std::string& request)> reply;
-    // Fault: the carrier drops after this many characters of the next reply (-1: never).
+    // Fault: the carrier drops after this many characters of the next reply (-1: never)...
     int drop_in_reply = -1;
+    // ... once this many replies have been given whole.
+    int drop_after_replies = 0;
 
     // The log.
     // Test aid: keep the security code of a log-in in the transcript (it is masked otherwise).

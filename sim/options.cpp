@@ -79,6 +79,7 @@ const Option kOptions[] = {
     {"--burst", "N:SECONDS", "a pause of SECONDS after every N characters sent"},
     {"--parity", nullptr, "characters to the program carry the eighth bit"},
     {"--drop-in-reply", "N", "the carrier drops after N characters of the next reply"},
+    {"--drop-after", "K", "with --drop-in-reply: K replies go whole before the one the carrier drops in"},
     {"--long-reply", "N", "reports run to at least N characters"},
     {"--form-feeds", nullptr, "reports carry a form feed at the top of each page"},
     {"--controls", nullptr, "reports carry other control characters (bell, escape, NUL, DEL)"},
@@ -166,6 +167,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Config& c) {
             c.parity_bit = true;
         else if (name == "--drop-in-reply") {
             if ((wrong = count(-1, kMaxChars)).empty()) c.drop_in_reply = static_cast<int>(num);
+        } else if (name == "--drop-after") {
+            if ((wrong = count(0, kMaxCount)).empty()) c.drop_after_replies = static_cast<int>(num);
         } else if (name == "--long-reply") {
             if ((wrong = count(0, kMaxChars)).empty()) c.reply_min_chars = static_cast<size_t>(num);
         } else if (name == "--form-feeds")

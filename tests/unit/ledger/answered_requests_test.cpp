@@ -16,7 +16,8 @@ TEST_F(AnsweredLookup, OnlyCompleteRepliesWithinTheDaysAskedCount) {
     Ledger ledger(Path("LEDGER.CSV"), clock);
     ASSERT_EQ(ledger.Open(), "");
     auto request = [&](char digest, const char* subject) {
-        ledger.Append({"request", "AB", "1", "CREDIT", subject, "CLIENT.DAT record 1, digest " + Digest(digest)});
+        ledger.Append(
+            {"request", "AB", "1", "CREDIT", subject, "CLIENT.DAT record 1, digest " + Digest(digest)});
     };
     auto reply = [&](const char* how) { ledger.Append({"reply", "AB", "1", "CREDIT", "", how}); };
     // Ten days ago: D answered.
@@ -47,7 +48,8 @@ TEST_F(AnsweredLookup, OnlyCompleteRepliesWithinTheDaysAskedCount) {
     EXPECT_EQ(answered.by_digest[Digest('a')].subject, "DOE JOHN XXX-XX-6789");
     EXPECT_EQ(answered.by_digest[Digest('a')].time, "2027-01-03T10:02:00+00:00");
     // Asked for eleven days, D counts too.
-    EXPECT_EQ(AnsweredSince(Path("LEDGER.CSV"), EpochSeconds(clock.Wall()) - 11 * 86400).by_digest.size(), 2u);
+    EXPECT_EQ(AnsweredSince(Path("LEDGER.CSV"), EpochSeconds(clock.Wall()) - 11 * 86400).by_digest.size(),
+              2u);
     EXPECT_TRUE(AnsweredSince(Path("NONE.CSV"), 0).by_digest.empty());
     EXPECT_EQ(AnsweredSince(Path("NONE.CSV"), 0).problem, "");
 }

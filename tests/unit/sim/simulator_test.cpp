@@ -125,6 +125,21 @@ TEST(Bureau, CarrierDropsMidReplyWhenAsked) {
               "\r\nREQUEST \r\nNO CARRIER\r\n");  // ten characters, then the line drops
 }
 
+TEST(Bureau, CarrierDropsInALaterReplyWhenAsked) {
+    Config c = Line();
+    c.char_time = 0;
+    c.online_at_open = true;
+    c.drop_in_reply = 10;
+    c.drop_after_replies = 1;
+    Simulator s(c);
+    s.Open(0, 1200);
+    s.Write(0, "\r");
+    s.Write(1, "X-Y,Z,1.\r\x13");
+    s.Take(2);
+    EXPECT_EQ(Exchange(s, 2, "FIRST\x13", 5), BureauReply("FIRST", c));
+    EXPECT_EQ(Exchange(s, 5, "SECOND\x13", 8), "\r\nREQUEST \r\nNO CARRIER\r\n");
+}
+
 TEST(Transcript, SecurityCodeIsMaskedInTheLogInTextAndItsEcho) {
     Config c = Line();
     c.char_time = 0;
