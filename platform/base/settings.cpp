@@ -28,9 +28,13 @@ enum class Kind {
     Device,        // a device path, "tcp:HOST:PORT" or the name of a built-in port such as "sim"
     Printer,       // a device or file path, or "|command"
     Milliseconds,  // a whole number
+    Days,          // a whole number of days
+    Retain,        // "report" or "purge"
 };
 
 constexpr int kMaxMilliseconds = 1000;
+// A hundred years: more than any office keeps anything, and far from overflowing in seconds.
+constexpr int kMaxDays = 36500;
 
 // KRX_ variables of the system that are not settings: the bureau simulator's security code, which
 // krx-bureau reads beside the settings. Neither it nor a program started from the same shell
@@ -41,7 +45,7 @@ struct Key {
     std::string name;
     Kind kind;
     std::function<std::string&(Settings&)> text;  // every kind but Milliseconds
-    int Settings::*number = nullptr;              // Milliseconds
+    int Settings::*number = nullptr;              // Milliseconds, Days
 };
 
 const std::vector<Key>& Table() {
@@ -68,6 +72,8 @@ const std::vector<Key>& Table() {
         field("TLSCERT", Kind::Path, &Settings::tlscert);
         field("TLSKEY", Kind::Path, &Settings::tlskey);
         field("LOG", Kind::Path, &Settings::log);
+        t.push_back({"RETAIN_DAYS", Kind::Days, nullptr, &Settings::retain_days});
+        field("RETAIN", Kind::Retain, &Settings::retain);
         return t;
     }();
     return table;
@@ -141,6 +147,8 @@ bool IsRelativePath(const std::string& value, Kind kind) {
                    Upper(value.substr(0, 4)) != "TLS:";
         case Kind::Text:
         case Kind::Milliseconds:
+        case Kind::Days:
+        case Kind::Retain:
             break;
     }
     return false;
@@ -148,6 +156,24 @@ bool IsRelativePath(const std::string& value, Kind kind) {
 
 // Sets one key from text; returns what is wrong, or "".
 std::string Apply(Settings& s, const Key& key, const std::string& value) {
+    if (key.kind == Kind::Days) {
+        bool digits = !value.empty() && value.size() <= 5 &&
+                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        int days = digits ? std::stoi(value) : 0;
+        if (days < 1 || days > kMaxDays)
+            return key.name + " must be a whole number of days from 1 to " + std::to_string(kMaxDays) +
+                   ", not " + Quoted(value) + "; it stays " + std::to_string(s.*key.number);
+        s.*key.number = days;
+        return "";
+    }
+    if (key.kind == Kind::Retain) {
+        std::string word = value;
+        for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (word != "report" && word != "purge")
+            return key.name + " must be report or purge, not " + Quoted(value) + "; it stays " + key.text(s);
+        key.text(s) = word;
+        return "";
+    }
     if (key.kind == Kind::Milliseconds) {
         bool digits = !value.empty() && value.size() <= 5 &&
                       std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -276,7 +302,7 @@ std::string Settings::Get(const std::string& key) const {
     if (!k) return "";
     // The table's accessors take the settings to write them; reading through them changes nothing.
     Settings& self = const_cast<Settings&>(*this);
-    return k->kind == Kind::Milliseconds ? std::to_string(self.*k->number) : k->text(self);
+    return k->number ? std::to_string(self.*k->number) : k->text(self);
 }
 
 std::string Settings::Set(const std::string& key, const std::string& value) {

@@ -19,6 +19,8 @@
 //   SIM             options of the built-in simulator, as krx-bureau takes them
 //                   (for example "--member 1234567 --code 4321")
 //   ESCDELAY        milliseconds after a lone ESC before it counts as the Esc key
+//   RETAIN_DAYS     days that kept copies, printer files and session log lines are kept (730)
+//   RETAIN          "report" names what is older at start-up, "purge" removes it then
 // A relative path in krx.conf is taken from the folder of krx.conf. A key that is not a setting, a
 // value that does not fit its key and a KRX_ variable that names no setting are not used: each is
 // kept in problems() in plain words, for the start-up report.
@@ -73,6 +75,8 @@ class Settings {
     std::string tlscert;
     std::string tlskey;
     std::string log;
+    int retain_days = 730;
+    std::string retain = "report";
 
   private:
     std::vector<std::string> m_problems;

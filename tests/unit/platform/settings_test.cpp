@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "drive/headless.hpp"
 
@@ -34,6 +35,16 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
         {"ESCDELAY = -5", "ESCDELAY", "25",
          "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 1000, not \"-5\"; it "
          "stays 25"},
+        {"RETAIN_DAYS = 365", "RETAIN_DAYS", "365", ""},
+        {"RETAIN_DAYS = 0", "RETAIN_DAYS", "730",
+         "krx.conf line 1: RETAIN_DAYS must be a whole number of days from 1 to 36500, not \"0\"; it stays "
+         "730"},
+        {"RETAIN_DAYS = two years", "RETAIN_DAYS", "730",
+         "krx.conf line 1: RETAIN_DAYS must be a whole number of days from 1 to 36500, not \"two years\"; it "
+         "stays 730"},
+        {"RETAIN = Purge", "RETAIN", "purge", ""},
+        {"RETAIN = delete", "RETAIN", "report",
+         "krx.conf line 1: RETAIN must be report or purge, not \"delete\"; it stays report"},
     };
     for (const auto& c : cases) {
         Settings s;
@@ -48,10 +59,14 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
 // The environment goes through the same table as the file: every key has its KRX_ variable, which
 // wins over krx.conf.
 TEST(Settings, EveryKeyHasItsEnvironmentVariableOverTheFile) {
+    // Keys of a kind of their own take values of that kind; every other key takes a path.
+    const std::map<std::string, std::pair<std::string, std::string>> typed = {
+        {"ESCDELAY", {"30", "40"}}, {"RETAIN_DAYS", {"365", "90"}}, {"RETAIN", {"report", "purge"}}};
     for (const std::string& key : Settings::Keys()) {
         Settings s;
-        std::string value = key == "ESCDELAY" ? "40" : "/from/env/" + key;
-        s.LoadText(key + " = " + (key == "ESCDELAY" ? "30" : "/from/file"));
+        auto kind = typed.find(key);
+        std::string value = kind != typed.end() ? kind->second.second : "/from/env/" + key;
+        s.LoadText(key + " = " + (kind != typed.end() ? kind->second.first : "/from/file"));
         s.LoadEnvironment({"PATH=/usr/bin", "KRX_" + key + "=" + value});
         EXPECT_EQ(s.Get(key), value) << key;
         EXPECT_EQ(s.problems(), std::vector<std::string>{}) << key;
