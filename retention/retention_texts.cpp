@@ -18,9 +18,9 @@ std::string WhatItHolds(KeptKind kind) {
         case KeptKind::Backup:
             return "earlier requests";
         case KeptKind::Damaged:
-            return "requests that did not load";
+            return "damaged requests";
         case KeptKind::Saved:
-            return "requests saved as a program was ended";
+            return "saved requests";
         case KeptKind::Printer:
             return "printed reports";
         case KeptKind::SessionLog:
