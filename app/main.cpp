@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     RealClock clock;
     clock.before_wait = [&] { con.Present(); };
     // Consumer data kept past RETAIN_DAYS, named (or removed) while the office lock is held.
-    for (std::string& line : RetainAtStart(settings, clock, LedgerRecorder(settings, clock)))
+    for (std::string& line : RetainAtStart(settings, clock, LedgerRecorder(settings, clock, "at start-up")))
         settings.AddProblem(std::move(line));
     FileStore files(settings);
     SettingsPrinters printers(settings);

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "ledger/ledger_key.hpp"
 #include "retention/log_stamps.hpp"
 
 namespace krx {
@@ -112,6 +113,12 @@ class Scan {
   public:
     Scan(double now, double limit) : m_now(now), m_limit(limit) {}
 
+    // A file that is never counted, whatever its name: the inquiry ledger and its key.
+    void Never(const std::string& path) {
+        struct stat st {};
+        if (!path.empty() && ::stat(path.c_str(), &st) == 0) m_never.insert({st.st_dev, st.st_ino});
+    }
+
     void Folder(const KeptFolder& folder) {
         std::vector<std::pair<NameOfOurs, std::string>> ours;
         for (const std::string& name : Names(folder.handle->fd()))
@@ -122,7 +129,7 @@ class Scan {
         });
         for (const auto& [kind, name] : ours) {
             std::optional<struct stat> st = RegularFile(folder.handle->fd(), name, false);
-            if (!st) continue;
+            if (!st || m_never.count({st->st_dev, st->st_ino})) continue;
             m_seen.insert({st->st_dev, st->st_ino});
             if (AgeAt(m_now, *st) <= m_limit) continue;
             KeptFile file = Found(kind.kind, folder.prefix + name, *st);
@@ -139,7 +146,8 @@ class Scan {
         // Outside the folders the file is only looked at, by the path the installer gave.
         bool follow = !where.folder;
         std::optional<struct stat> st = RegularFile(folder, name, follow);
-        if (!st || !m_seen.insert({st->st_dev, st->st_ino}).second) return;
+        if (!st || m_never.count({st->st_dev, st->st_ino}) || !m_seen.insert({st->st_dev, st->st_ino}).second)
+            return;
         KeptFile file = Found(kind, setting, *st);
         file.folder = where.folder;
         file.name = name;
@@ -176,6 +184,7 @@ class Scan {
     // Every file of ours already looked at: a setting that names one of them again (LPT2 = LPT1.TXT,
     // LPT1 = CLIENT.DAT) adds nothing and removes nothing.
     std::set<std::pair<dev_t, ino_t>> m_seen;
+    std::set<std::pair<dev_t, ino_t>> m_never;
 };
 
 }  // namespace
@@ -200,6 +209,8 @@ void CountOldLogLines(const std::string& text, double now, double cutoff, KeptFi
 std::vector<KeptFile> FindOldFiles(const OfficeFolders& folders, const Settings& settings, double now,
                                    double limit) {
     Scan scan(now, limit);
+    scan.Never(settings.ledger);
+    if (!settings.ledger.empty()) scan.Never(LedgerKeyPath(settings.ledger));
     for (const KeptFolder& folder : folders.folders()) scan.Folder(folder);
     for (size_t n = 1; n < settings.lpt.size(); ++n) {
         const std::string& target = settings.lpt[n];

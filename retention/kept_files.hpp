@@ -4,7 +4,8 @@
 // that are files (LPTn), and the lines of the session log (LOG). A file's age is its modification
 // time; a log line's age is its own time stamp. The request files themselves are the operator's
 // working set: they are named when old but never removed. Only regular files count: a link, a
-// folder or a device under one of these names is not the system's and is left alone.
+// folder or a device under one of these names is not the system's and is left alone. The inquiry
+// ledger and its key never count, whatever a setting names.
 #pragma once
 #include <sys/types.h>
 

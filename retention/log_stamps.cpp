@@ -1,17 +1,9 @@
 #include "retention/log_stamps.hpp"
 
+#include "ledger/ledger_time.hpp"
+
 namespace krx {
 namespace {
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-long long DaysFromCivil(int year, int month, int day) {
-    long long y = month <= 2 ? year - 1 : year;
-    long long era = (y >= 0 ? y : y - 399) / 400;
-    long long year_of_era = y - era * 400;
-    long long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    long long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
 
 // The number written in text[at, at + width), all digits; -1 otherwise.
 int Digits(std::string_view text, size_t at, size_t width) {
@@ -25,10 +17,8 @@ int Digits(std::string_view text, size_t at, size_t width) {
 
 }  // namespace
 
-double EpochSeconds(const WallTime& t) {
-    long long seconds = DaysFromCivil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL +
-                        t.second - t.utc_offset_minutes * 60LL;
-    return static_cast<double>(seconds) + t.millisecond / 1000.0;
+double WallSeconds(const WallTime& t) {
+    return static_cast<double>(EpochSeconds(t)) + t.millisecond / 1000.0;
 }
 
 std::optional<double> LogLineTime(std::string_view line) {
@@ -56,7 +46,7 @@ std::optional<double> LogLineTime(std::string_view line) {
         t.second > 60 || offset_hours > 23 || offset_minutes > 59)
         return std::nullopt;
     t.utc_offset_minutes = (offset_hours * 60 + offset_minutes) * (line[23] == '-' ? -1 : 1);
-    return EpochSeconds(t);
+    return WallSeconds(t);
 }
 
 }  // namespace krx

@@ -11,7 +11,8 @@ namespace krx {
 
 inline constexpr double kSecondsPerDay = 86400.0;
 
-double EpochSeconds(const WallTime& time);
+// Seconds since 1970-01-01 UTC, with the milliseconds.
+double WallSeconds(const WallTime& time);
 
 // The moment a session log line was written; nothing when the line does not begin with a time
 // stamp of the log's own form (a line someone added by hand, a torn last line).

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int kMaxDays = 36500;
+// As the RETAIN_DAYS setting takes them.
+constexpr int kMaxDays = 3650;
 
 void Help(FILE* out) {
     std::fprintf(out,
@@ -35,7 +36,7 @@ void Help(FILE* out) {
                  "(LPTn) and the lines of the session log (LOG). It lists what is older than DAYS,\n"
                  "then removes each file whole and the old lines of the session log, and records each\n"
                  "removal in the inquiry ledger. The request files themselves are named, never removed.\n"
-                 "  --older-than DAYS   older than DAYS days, 1 to %d (default: RETAIN_DAYS, 730)\n"
+                 "  --older-than DAYS   older than DAYS days, 0 to %d (default: RETAIN_DAYS, 730)\n"
                  "  --dry-run           list what would be removed, remove nothing\n"
                  "Exit status: 0 done, 1 something could not be removed, 2 a wrong option or the office\n"
                  "in use. See krx-purge(1).\n",
@@ -53,7 +54,7 @@ int Days(const std::string& text) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
         return -1;
     int days = std::stoi(text);
-    return days >= 1 && days <= kMaxDays ? days : -1;
+    return days <= kMaxDays ? days : -1;
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     }
     int given_days = days_given ? Days(older_than) : 0;
     if (days_given && given_days < 0)
-        return Usage("--older-than takes a whole number of days from 1 to " + std::to_string(kMaxDays) +
+        return Usage("--older-than takes a whole number of days from 0 to " + std::to_string(kMaxDays) +
                      ", not \"" + older_than + "\"");
 
     Settings settings = Settings::ForOffice();
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
 
     int days = days_given ? given_days : settings.retain_days;
     RealClock clock;
-    double now = EpochSeconds(clock.Wall());
+    double now = WallSeconds(clock.Wall());
     double limit = days * kSecondsPerDay;
     OfficeFolders folders(settings, ".");
     std::vector<KeptFile> old = FindOldFiles(folders, settings, now, limit);
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
         std::printf("Nothing was removed (--dry-run).\n");
         return 0;
     }
-    RecordPurged record = LedgerRecorder(settings, clock);
+    RecordPurged record = LedgerRecorder(settings, clock, "by krx-purge");
     int status = 0;
     for (KeptFile& file : old) {
         if (!file.removable()) continue;

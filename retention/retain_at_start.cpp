@@ -8,12 +8,12 @@ namespace krx {
 
 std::vector<std::string> RetainAtStart(const Settings& settings, Clock& clock, const RecordPurged& record,
                                        const std::string& office) {
-    double now = EpochSeconds(clock.Wall());
+    double now = WallSeconds(clock.Wall());
     double limit = settings.retain_days * kSecondsPerDay;
     OfficeFolders folders(settings, office);
     std::vector<std::string> lines;
     for (KeptFile& file : FindOldFiles(folders, settings, now, limit)) {
-        if (settings.retain != "purge" || !file.removable()) {
+        if (!settings.PurgesAtStart() || !file.removable()) {
             lines.push_back(OldFileLine(file, settings.retain_days));
             continue;
         }

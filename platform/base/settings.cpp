@@ -27,14 +27,15 @@ enum class Kind {
     Path,          // a file or folder
     Device,        // a device path, "tcp:HOST:PORT" or the name of a built-in port such as "sim"
     Printer,       // a device or file path, or "|command"
-    Milliseconds,  // a whole number
+    Milliseconds,  // a whole number of milliseconds
     Days,          // a whole number of days
-    Retain,        // "report" or "purge"
+    Choice,        // one of the key's words, in any case
+    Codes,         // codes of 1 to 4 letters or digits, separated by commas
 };
 
 constexpr int kMaxMilliseconds = 1000;
-// A hundred years: more than any office keeps anything, and far from overflowing in seconds.
-constexpr int kMaxDays = 36500;
+// Ten years: further back than any record an office keeps to hand.
+constexpr int kMaxDays = 3650;
 
 // KRX_ variables of the system that are not settings: the bureau simulator's security code, which
 // krx-bureau reads beside the settings. Neither it nor a program started from the same shell
@@ -44,8 +45,9 @@ const char* const kNotSettings[] = {"KRX_BUREAU_CODE"};
 struct Key {
     std::string name;
     Kind kind;
-    std::function<std::string&(Settings&)> text;  // every kind but Milliseconds
+    std::function<std::string&(Settings&)> text;  // every kind but the numbers
     int Settings::*number = nullptr;              // Milliseconds, Days
+    std::vector<std::string> words = {};          // Choice: the values it takes, in lower case
 };
 
 const std::vector<Key>& Table() {
@@ -72,8 +74,25 @@ const std::vector<Key>& Table() {
         field("TLSCERT", Kind::Path, &Settings::tlscert);
         field("TLSKEY", Kind::Path, &Settings::tlskey);
         field("LOG", Kind::Path, &Settings::log);
+        field("LEDGER", Kind::Path, &Settings::ledger);
+        t.push_back({"RESEND_DAYS", Kind::Days, nullptr, &Settings::resend_days});
+        t.push_back({"PURPOSE",
+                     Kind::Choice,
+                     [](Settings& s) -> std::string& { return s.purpose; },
+                     nullptr,
+                     {"ask", "off"}});
+        field("PURPOSES", Kind::Codes, &Settings::purposes);
+        t.push_back({"LOGSSN",
+                     Kind::Choice,
+                     [](Settings& s) -> std::string& { return s.logssn; },
+                     nullptr,
+                     {"masked", "full"}});
         t.push_back({"RETAIN_DAYS", Kind::Days, nullptr, &Settings::retain_days});
-        field("RETAIN", Kind::Retain, &Settings::retain);
+        t.push_back({"RETAIN",
+                     Kind::Choice,
+                     [](Settings& s) -> std::string& { return s.retain; },
+                     nullptr,
+                     {"report", "purge"}});
         return t;
     }();
     return table;
@@ -148,41 +167,63 @@ bool IsRelativePath(const std::string& value, Kind kind) {
         case Kind::Text:
         case Kind::Milliseconds:
         case Kind::Days:
-        case Kind::Retain:
+        case Kind::Choice:
+        case Kind::Codes:
             break;
     }
     return false;
 }
 
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "CRED, empl" as "CRED,EMPL"; "" when it is not a list of codes.
+std::string CodeList(const std::string& value) {
+    std::string list;
+    std::istringstream in(value);
+    std::string code;
+    while (std::getline(in, code, ',')) {
+        code = Upper(Stripped(code));
+        if (code.empty() || code.size() > 4 || !std::all_of(code.begin(), code.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c));
+            }))
+            return "";
+        list += (list.empty() ? "" : ",") + code;
+    }
+    return value.empty() || value.back() == ',' ? "" : list;
+}
+
 // Sets one key from text; returns what is wrong, or "".
 std::string Apply(Settings& s, const Key& key, const std::string& value) {
-    if (key.kind == Kind::Days) {
+    if (key.kind == Kind::Milliseconds || key.kind == Kind::Days) {
+        bool days = key.kind == Kind::Days;
+        int most = days ? kMaxDays : kMaxMilliseconds;
         bool digits = !value.empty() && value.size() <= 5 &&
                       std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-        int days = digits ? std::stoi(value) : 0;
-        if (days < 1 || days > kMaxDays)
-            return key.name + " must be a whole number of days from 1 to " + std::to_string(kMaxDays) +
-                   ", not " + Quoted(value) + "; it stays " + std::to_string(s.*key.number);
-        s.*key.number = days;
+        int number = digits ? std::stoi(value) : -1;
+        if (number < 0 || number > most)
+            return key.name + " must be a whole number of " + (days ? "days" : "milliseconds") +
+                   " from 0 to " + std::to_string(most) + ", not " + Quoted(value) + "; it stays " +
+                   std::to_string(s.*key.number);
+        s.*key.number = number;
         return "";
     }
-    if (key.kind == Kind::Retain) {
-        std::string word = value;
-        for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (word != "report" && word != "purge")
-            return key.name + " must be report or purge, not " + Quoted(value) + "; it stays " + key.text(s);
+    if (key.kind == Kind::Choice) {
+        std::string word = Lower(value);
+        if (std::find(key.words.begin(), key.words.end(), word) == key.words.end())
+            return key.name + " must be \"" + key.words[0] + "\" or \"" + key.words[1] + "\", not " +
+                   Quoted(value) + "; it stays \"" + key.text(s) + "\"";
         key.text(s) = word;
         return "";
     }
-    if (key.kind == Kind::Milliseconds) {
-        bool digits = !value.empty() && value.size() <= 5 &&
-                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-        int ms = digits ? std::stoi(value) : -1;
-        if (ms < 0 || ms > kMaxMilliseconds)
-            return key.name + " must be a whole number of milliseconds from 0 to " +
-                   std::to_string(kMaxMilliseconds) + ", not " + Quoted(value) + "; it stays " +
-                   std::to_string(s.*key.number);
-        s.*key.number = ms;
+    if (key.kind == Kind::Codes) {
+        std::string list = CodeList(value);
+        if (list.empty())
+            return key.name + " must be codes of 1 to 4 letters or digits separated by commas, not " +
+                   Quoted(value) + "; it stays " + key.text(s);
+        key.text(s) = list;
         return "";
     }
     key.text(s) = value;
@@ -309,6 +350,14 @@ std::string Settings::Set(const std::string& key, const std::string& value) {
     const Key* k = Find(key);
     if (!k) return Quoted(key) + " is not a setting";
     return Apply(*this, *k, value);
+}
+
+std::vector<std::string> Settings::PurposeCodes() const {
+    std::vector<std::string> codes;
+    std::istringstream in(purposes);
+    std::string code;
+    while (std::getline(in, code, ',')) codes.push_back(code);
+    return codes;
 }
 
 std::vector<std::string> Settings::Keys() {

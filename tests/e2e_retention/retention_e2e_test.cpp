@@ -18,6 +18,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "ledger/csv_line.hpp"
 #include "tests/e2e_retention/office_files.hpp"
 
 extern char** environ;
@@ -129,6 +130,40 @@ std::vector<std::string> ReportedAsOld(const PlantedOffice& office) {
     };
 }
 
+// The purged events of the office's ledger (LEDGER.CSV): operator, member, kind, subject, detail.
+std::vector<std::vector<std::string>> PurgedEvents(const PlantedOffice& office) {
+    std::vector<std::vector<std::string>> events;
+    std::string text = office.Read("office/LEDGER.CSV");
+    CsvSplitter splitter;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::vector<std::string> cells;
+        EXPECT_TRUE(splitter.Split(std::string_view(text).substr(at, end - at), cells));
+        if (cells.size() == 9 && cells[2] == "purged")
+            events.emplace_back(cells.begin() + 3, cells.end() - 1);
+    }
+    return events;
+}
+
+// One event for each removal, in the order of the report; how ends the detail.
+std::vector<std::vector<std::string>> ExpectedEvents(const PlantedOffice& office, const std::string& how) {
+    std::string request =
+        std::to_string(office.contents().at("office/CLIENT.BAK").size()) + " bytes, oldest ";
+    std::string report = std::to_string(office.contents().at("office/LPT1.TXT").size()) + " bytes, oldest ";
+    std::string log = "3 lines, " +
+                      std::to_string(office.PlantedLog().size() - office.FreshLogLines().size()) +
+                      " bytes, oldest ";
+    return {
+        {"", "", "backup", "CLIENT.BAK", request + "800 days, " + how},
+        {"", "", "damaged", "CLIENT.DAT.damaged", request + "900 days, " + how},
+        {"", "", "damaged", "CLIENT.DAT.damaged.2", request + "900 days, " + how},
+        {"", "", "saved", "CLIENT.DAT.save", request + "1000 days, " + how},
+        {"", "", "backup", "B:DECODE.BAK", request + "731 days, " + how},
+        {"", "", "saved", "D:SOCSEC.DAT.save.3", request + "900 days, " + how},
+        {"", "", "printer", "LPT1.TXT", report + "812 days, " + how},
+        {"", "", "log", "session.log", log + "760 days, " + how},
+    };
+}
+
 void ExpectOnlyTheOldFilesRemoved(const PlantedOffice& office) {
     EXPECT_EQ(office.Gone(), office.WithFate({Fate::Removed}));
     EXPECT_EQ(office.Unchanged(), office.WithFate({Fate::Named, Fate::Kept}));
@@ -194,6 +229,7 @@ TEST(Retention, DryRunListsTheOldFilesAndRemovesNothing) {
     EXPECT_EQ(office.Gone(), std::vector<std::string>{});
     EXPECT_EQ(office.Unchanged().size(), office.files().size());
     EXPECT_EQ(office.Read("office/session.log"), office.PlantedLog());
+    EXPECT_EQ(PurgedEvents(office).size(), 0u);
 }
 
 TEST(Retention, KrxPurgeRemovesExactlyTheOldFilesAndTheLogsOldLines) {
@@ -207,6 +243,7 @@ TEST(Retention, KrxPurgeRemovesExactlyTheOldFilesAndTheLogsOldLines) {
                                     std::string("Removed 3 lines from session.log (")})
         EXPECT_NE(run.out.find("\n" + line), std::string::npos) << line << " in\n" << run.out;
     ExpectOnlyTheOldFilesRemoved(office);
+    EXPECT_EQ(PurgedEvents(office), ExpectedEvents(office, "by krx-purge"));
 
     // What is left of the old data is what is never removed.
     CommandResult again = RunPurge(office.office(), {});
@@ -240,6 +277,7 @@ TEST(Retention, RetainPurgeRemovesThemAsTheSystemStartsAndTheReportSaysSo) {
                                 }))
         << p.Dump();
     ExpectOnlyTheOldFilesRemoved(office);
+    EXPECT_EQ(PurgedEvents(office), ExpectedEvents(office, "at start-up"));
 }
 
 TEST(Retention, KrxPurgeRefusesWhileTheSystemRunsInTheFolder) {
@@ -261,12 +299,12 @@ TEST(Retention, KrxPurgeOptions) {
         int status;
         std::string first_error_line;  // "" when nothing goes to standard error
     } cases[] = {
-        {{"--older-than", "0"},
+        {{"--older-than", "3651"},
          2,
-         "krx-purge: --older-than takes a whole number of days from 1 to 36500, not \"0\""},
+         "krx-purge: --older-than takes a whole number of days from 0 to 3650, not \"3651\""},
         {{"--older-than=two"},
          2,
-         "krx-purge: --older-than takes a whole number of days from 1 to 36500, not \"two\""},
+         "krx-purge: --older-than takes a whole number of days from 0 to 3650, not \"two\""},
         {{"--dry-run", "--older-than"}, 2, "krx-purge: --older-than needs a number of days"},
         {{"--everything"}, 2, "krx-purge: \"--everything\" is not an option"},
         {{"--help"}, 0, ""},

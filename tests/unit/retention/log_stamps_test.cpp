@@ -40,10 +40,10 @@ TEST(LogStamps, LineTimesWithTheirOffsets) {
 
 TEST(LogStamps, TheWallClockAsSeconds) {
     WallTime t{2026, 1, 5, 9, 0, 1, 500, 60};
-    EXPECT_EQ(EpochSeconds(t), Utc(2026, 1, 5, 8, 0) + 1.5);
+    EXPECT_EQ(WallSeconds(t), Utc(2026, 1, 5, 8, 0) + 1.5);
     VirtualClock clock;
     clock.SetDate(2027, 7, 1);
-    EXPECT_EQ(EpochSeconds(clock.Wall()), Utc(2027, 7, 1, 9, 0));
+    EXPECT_EQ(WallSeconds(clock.Wall()), Utc(2027, 7, 1, 9, 0));
 }
 
 }  // namespace
