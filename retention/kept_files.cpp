@@ -140,7 +140,7 @@ class Scan {
     }
 
     // A file a LOG or LPTn setting names.
-    void SettingsFile(KeptKind kind, const std::string& setting, const SettingsFile& where) {
+    void NamedFile(KeptKind kind, const std::string& setting, const SettingsFile& where) {
         int folder = where.folder ? where.folder->fd() : AT_FDCWD;
         const std::string& name = where.name;
         // Outside the folders the file is only looked at, by the path the installer gave.
@@ -215,10 +215,10 @@ std::vector<KeptFile> FindOldFiles(const OfficeFolders& folders, const Settings&
     for (size_t n = 1; n < settings.lpt.size(); ++n) {
         const std::string& target = settings.lpt[n];
         if (target.empty() || target[0] == '|') continue;
-        scan.SettingsFile(KeptKind::Printer, target, folders.Locate(target));
+        scan.NamedFile(KeptKind::Printer, target, folders.Locate(target));
     }
     if (!settings.log.empty())
-        scan.SettingsFile(KeptKind::SessionLog, settings.log, folders.Locate(settings.log));
+        scan.NamedFile(KeptKind::SessionLog, settings.log, folders.Locate(settings.log));
     return scan.Take();
 }
 

@@ -48,7 +48,7 @@ std::string LogStamp(double days) {
 }
 
 PlantedOffice::PlantedOffice() {
-    for (const char* folder : {"office/B", "outside/d", "outside/victims/c-folder"})
+    for (const char* folder : {"office/B", "office/p", "outside/d", "outside/victims/c-folder"})
         fs::create_directories(m_root.Path(folder));
     m_root.WriteLines("office/DEFAULT.DAT",
                       {"1234567", "555-0100", "P", "1", "1", "Y", "1200", "30", "T", "3", "1", ""});
@@ -56,7 +56,7 @@ PlantedOffice::PlantedOffice() {
     fs::copy_file(screens + "/HELP.DAT", m_root.Path("office/HELP.DAT"));
     m_root.Write("office/krx.conf", "SCREENS = " + screens + "\nD = " + m_root.Path("outside/d") +
                                         "\nLPT3 = " + m_root.Path("outside/lpt3.txt") +
-                                        "\nLOG = session.log\n");
+                                        "\nLPT5 = p/LPT5.TXT\nLOG = session.log\n");
 
     const std::string request = "SMITH\r\nJOHN\r\n123-45-6789\r\n";
     const std::string report = "CREDIT REPORT SMITH JOHN 123-45-6789\r\n";
@@ -75,6 +75,7 @@ PlantedOffice::PlantedOffice() {
     Plant("outside/d/SOCSEC.DAT.save.3", 900, Fate::Removed, request);
     Plant("outside/d/DECODE.DAT.damaged", 5, Fate::Kept, request);
     Plant("outside/lpt3.txt", 900, Fate::Named, report);
+    Plant("office/p/LPT5.TXT", 900, Fate::Removed, report);
     // Names like the system's that are not: other spellings, other numbers, other files.
     for (const char* name : {"office/CLIENT.BAK.old", "office/client.bak", "office/CLIENT.DAT.damaged.0",
                              "office/CLIENT.DAT.damaged.100", "office/CLIENT.DAT.saved", "office/DEFAULT.BAK",

@@ -126,6 +126,7 @@ std::vector<std::string> ReportedAsOld(const PlantedOffice& office) {
         Outside(office) +
             " holds printed reports up to 900 days old; it is outside the office and drive folders, so "
             "krx-purge leaves it alone",
+        "p/LPT5.TXT holds printed reports up to 900 days old; krx-purge removes them",
         std::string("session.log holds call records up to 760 days old; ") + kLogTail,
     };
 }
@@ -160,6 +161,7 @@ std::vector<std::vector<std::string>> ExpectedEvents(const PlantedOffice& office
         {"", "", "backup", "B:DECODE.BAK", request + "731 days, " + how},
         {"", "", "saved", "D:SOCSEC.DAT.save.3", request + "900 days, " + how},
         {"", "", "printer", "LPT1.TXT", report + "812 days, " + how},
+        {"", "", "printer", "p/LPT5.TXT", report + "900 days, " + how},
         {"", "", "log", "session.log", log + "760 days, " + how},
     };
 }
@@ -222,6 +224,9 @@ TEST(Retention, DryRunListsTheOldFilesAndRemovesNothing) {
                   "  " +
                   Outside(office) + ": printed reports, 900 days old, " + report +
                   "; outside the office and drive folders, left alone\n"
+                  "  p/LPT5.TXT: printed reports, 900 days old, " +
+                  report +
+                  "\n"
                   "  session.log: 3 lines of call records up to 760 days old, " +
                   std::to_string(old_log) +
                   " bytes\n"
@@ -273,6 +278,7 @@ TEST(Retention, RetainPurgeRemovesThemAsTheSystemStartsAndTheReportSaysSo) {
                                     "D:SOCSEC.DAT.save.3 (saved requests up to 900 days old) was removed",
                                     "LPT1.TXT (printed reports up to 812 days old) was removed",
                                     ReportedAsOld(office)[9],
+                                    "p/LPT5.TXT (printed reports up to 900 days old) was removed",
                                     "session.log: 3 lines older than 730 days were removed",
                                 }))
         << p.Dump();
