@@ -69,9 +69,10 @@ CsvTable ReadCsv(std::string_view bytes) {
     table.separator = HeaderSeparator(bytes);
 
     csv_parser parser{};
-    // Every unquoted line end is reported, so empty lines keep the row numbers a spreadsheet shows;
-    // a quote left open at the end of the file is an error rather than a cell that swallows the rest.
-    if (csv_init(&parser, CSV_REPALL_NL | CSV_STRICT_FINI) != 0) {
+    // Every unquoted line end is reported, so empty lines keep the row numbers a spreadsheet shows.
+    // Strict: a stray quote, or a quote left open at the end of the file, makes no guess at what the
+    // cells were meant to be.
+    if (csv_init(&parser, CSV_STRICT | CSV_REPALL_NL | CSV_STRICT_FINI) != 0) {
         table.error = "could not be read (out of memory)";
         return table;
     }
@@ -83,6 +84,9 @@ CsvTable ReadCsv(std::string_view bytes) {
     if (parsed && csv_fini(&parser, OnCell, OnRowEnd, &collector) != 0) {
         table.error = "has a quoted cell from row " + std::to_string(collector.next_number) +
                       " on that is never closed (a \" is missing)";
+    } else if (!parsed && csv_error(&parser) == CSV_EPARSE) {
+        table.error = "is not CSV as spreadsheets write it in row " + std::to_string(collector.next_number) +
+                      ": a \" in a cell that is not quoted, or after the closing quote of one";
     } else if (!parsed) {
         table.error = std::string("could not be read: ") + csv_strerror(csv_error(&parser));
     }
