@@ -162,7 +162,11 @@ ImportedValue ImportValue(const ImportField& field, std::string_view cell) {
             return Refused(field.name + ": " + Trimmed(check.message));
         c = check.ch;
     }
-    out.value = Cleaned(FormatValue(def, value), field.bare_masks);
+    // The field check the form runs when the cursor leaves the field (its N and D fields have one).
+    std::string shown = FormatValue(def, value);
+    std::string failed = CheckField(def, shown);
+    if (!failed.empty()) return Refused(field.name + ": " + Trimmed(failed));
+    out.value = Cleaned(shown, field.bare_masks);
     return out;
 }
 

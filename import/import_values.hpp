@@ -1,8 +1,8 @@
 // One value of an import file made into what its field on the entry form would store, or refused
 // with the reason. The form's own rules decide wherever the form has one: the comma-and-period rule
 // and the character check of each position (capitals in U positions, digits or blanks in 9
-// positions, Y or N in a yes/no field), the field's width, then the form's layout of the value and
-// the cleaning the entry program gives it (blanks trimmed, a bare mask made empty).
+// positions, Y or N in a yes/no field), the field's width, the field check, then the form's layout of the
+// value and the cleaning the entry program gives it (blanks trimmed, a bare mask made empty).
 //
 // What the form cannot see, because the operator types it into a picture: social security numbers
 // are taken as 123456789 or 123-45-6789 and dates as 01/02/1960, 1960-01-02 or 01/02/60 (a month
