@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "access/display_table.hpp"
 #include "commons/program.hpp"
 #include "commons/text.hpp"
+#include "platform/base/display_table.hpp"
 
 namespace krx {
 

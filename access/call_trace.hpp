@@ -9,7 +9,7 @@
 #include "access/call_state.hpp"
 #include "access/session_log.hpp"
 #include "commons/shared_state.hpp"
-#include "platform/console.hpp"
+#include "platform/screen/console.hpp"
 
 namespace krx {
 

@@ -12,7 +12,7 @@
 #include "access/call_trace.hpp"
 #include "access/line_failure.hpp"
 #include "commons/program.hpp"
-#include "platform/serial.hpp"
+#include "platform/ports/serial.hpp"
 
 namespace krx {
 

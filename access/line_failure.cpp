@@ -1,6 +1,6 @@
 #include "access/line_failure.hpp"
 
-#include "platform/system_error.hpp"
+#include "platform/base/system_error.hpp"
 
 namespace krx {
 

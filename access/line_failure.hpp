@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
-#include "platform/serial.hpp"
-#include "platform/unwind.hpp"
+#include "platform/base/unwind.hpp"
+#include "platform/ports/serial.hpp"
 
 namespace krx {
 

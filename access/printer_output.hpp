@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/console.hpp"
-#include "platform/printer.hpp"
+#include "platform/files/printer.hpp"
+#include "platform/screen/console.hpp"
 
 namespace krx {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commons/shared_state.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace krx {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "access/display_table.hpp"
-#include "platform/append_file.hpp"
-#include "platform/clock.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/base/display_table.hpp"
+#include "platform/files/append_file.hpp"
 
 namespace krx {
 

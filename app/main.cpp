@@ -7,14 +7,14 @@
 
 #include "app/programs.hpp"
 #include "app/usage.hpp"
-#include "platform/ending_request.hpp"
-#include "platform/files.hpp"
-#include "platform/office_lock.hpp"
-#include "platform/printer.hpp"
-#include "platform/screen_facility.hpp"
-#include "platform/serial.hpp"
-#include "platform/settings.hpp"
-#include "platform/terminal.hpp"
+#include "platform/base/ending_request.hpp"
+#include "platform/base/settings.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/office_lock.hpp"
+#include "platform/files/printer.hpp"
+#include "platform/ports/serial.hpp"
+#include "platform/screen/screen_facility.hpp"
+#include "platform/terminal/terminal.hpp"
 #include "sim/sim_port.hpp"
 
 int main(int argc, char** argv) {
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     simulator.AddTo(serial);
     Platform sys{con, *terminal, clock, files, printers, &serial, settings, facility};
     SharedState G;
-    // Everything the programs throw on purpose is an Unwind (platform/unwind.hpp), itself a
+    // Everything the programs throw on purpose is an Unwind (platform/base/unwind.hpp), itself a
     // std::exception: whatever escapes its own handler ends here, with the terminal given back.
     SystemEnd end;
     try {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/programs.hpp"
-#include "platform/data_dir.hpp"
-#include "platform/version.hpp"
+#include "platform/base/data_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx {
 namespace {

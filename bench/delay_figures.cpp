@@ -10,8 +10,8 @@
 #include "bench/figures.hpp"
 #include "bench/proc_stats.hpp"
 #include "commons/program.hpp"
-#include "platform/display.hpp"
-#include "platform/screen_facility.hpp"
+#include "platform/screen/display.hpp"
+#include "platform/screen/screen_facility.hpp"
 
 namespace krx::bench {
 namespace {

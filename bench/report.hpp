@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printf_text.hpp"
+#include "platform/base/printf_text.hpp"
 
 namespace krx::bench {
 

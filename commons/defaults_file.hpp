@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commons/shared_state.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "platform/platform.hpp"
 
 namespace krx {

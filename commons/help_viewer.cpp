@@ -1,9 +1,9 @@
 // The help viewer: HELP.DAT shown page by page, 21 lines (rows 4-24) a page. A line starting with
-// "^" breaks the page; the colour markers are those of platform/markup.hpp. HELP.DAT of the working
+// "^" breaks the page; the colour markers are those of platform/screen/markup.hpp. HELP.DAT of the working
 // directory is shown, else the installed one.
 #include "commons/program.hpp"
-#include "platform/data_dir.hpp"
-#include "platform/markup.hpp"
+#include "platform/base/data_dir.hpp"
+#include "platform/screen/markup.hpp"
 
 namespace krx {
 namespace {

@@ -1,7 +1,7 @@
 #include "commons/launcher.hpp"
 
 #include "commons/startup_report.hpp"
-#include "platform/screen_facility.hpp"
+#include "platform/screen/screen_facility.hpp"
 
 namespace krx {
 

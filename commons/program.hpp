@@ -8,8 +8,8 @@
 
 #include "commons/shared_state.hpp"
 #include "commons/text.hpp"
+#include "platform/base/unwind.hpp"
 #include "platform/platform.hpp"
-#include "platform/unwind.hpp"
 
 namespace krx {
 

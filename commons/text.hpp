@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/wipe.hpp"
+#include "platform/base/wipe.hpp"
 
 namespace krx {
 

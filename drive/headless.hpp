@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/programs.hpp"
-#include "platform/display.hpp"
-#include "platform/screen_facility.hpp"
-#include "platform/serial.hpp"
+#include "platform/ports/serial.hpp"
+#include "platform/screen/display.hpp"
+#include "platform/screen/screen_facility.hpp"
 #include "sim/sim_port.hpp"
 
 namespace krx::test {

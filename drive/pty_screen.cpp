@@ -4,7 +4,7 @@
 
 #include "drive/deadline.hpp"
 #include "drive/pty_program.hpp"
-#include "platform/cp437.hpp"
+#include "platform/screen/cp437.hpp"
 
 namespace krx::e2e {
 namespace {

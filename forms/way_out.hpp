@@ -9,7 +9,7 @@
 
 #include "commons/program.hpp"
 #include "forms/edit_form.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 
 namespace krx {
 

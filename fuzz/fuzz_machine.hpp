@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commons/program.hpp"
-#include "platform/screen_facility.hpp"
+#include "platform/screen/screen_facility.hpp"
 
 namespace krx::fuzz {
 

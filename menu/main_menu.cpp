@@ -1,8 +1,8 @@
 #include "menu/main_menu.hpp"
 
 #include "commons/defaults_file.hpp"
-#include "platform/screen_facility.hpp"
-#include "platform/version.hpp"
+#include "platform/base/version.hpp"
+#include "platform/screen/screen_facility.hpp"
 
 namespace krx {
 

@@ -1,13 +1,13 @@
 // Everything of the PC and DOS that the programs use, in one place: screen, keyboard, clock, files,
 // printers, serial ports and settings. Built by the real launcher or by the headless test harness.
 #pragma once
-#include "platform/clock.hpp"
-#include "platform/console.hpp"
-#include "platform/ending_request.hpp"
-#include "platform/files.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/printer.hpp"
-#include "platform/settings.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/base/ending_request.hpp"
+#include "platform/base/settings.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/printer.hpp"
+#include "platform/screen/console.hpp"
+#include "platform/terminal/keyboard.hpp"
 
 namespace krx {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "commons/shared_state.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "requests/load_fault.hpp"
 
 namespace krx {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wipe.hpp"
+#include "platform/base/wipe.hpp"
 
 namespace krx::sim {
 

@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.hpp"
-#include "platform/serial_device.hpp"
-#include "platform/settings.hpp"
-#include "platform/system_error.hpp"
-#include "platform/version.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/base/settings.hpp"
+#include "platform/base/system_error.hpp"
+#include "platform/base/version.hpp"
+#include "platform/ports/serial_device.hpp"
 #include "sim/simulator.hpp"
 #include "sim/tls_gateway.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/printf_text.hpp"
+#include "platform/base/printf_text.hpp"
 
 namespace krx::sim {
 namespace {

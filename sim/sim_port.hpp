@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/clock.hpp"
-#include "platform/serial.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/ports/serial.hpp"
 #include "sim/simulator.hpp"
 
 namespace krx::sim {

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/clock.hpp"
-#include "platform/serial_tls.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/ports/serial_tls.hpp"
 
 namespace krx::sim {
 namespace {

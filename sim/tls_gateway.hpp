@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "platform/tls_session.hpp"
+#include "platform/ports/tls_session.hpp"
 #include "sim/simulator.hpp"
 
 namespace krx::sim {

@@ -1,7 +1,7 @@
 #include "entry/common/list_entry.hpp"
 
 #include "entry/common/entry_routines.hpp"
-#include "platform/data_dir.hpp"
+#include "platform/base/data_dir.hpp"
 #include "requests/kept_aside.hpp"
 
 namespace krx {

@@ -2,7 +2,7 @@
 #include "entry/common/entry_routines.hpp"
 #include "entry/credit/credit_checks.hpp"
 #include "entry/credit/credit_entry.hpp"
-#include "platform/data_dir.hpp"
+#include "platform/base/data_dir.hpp"
 #include "requests/kept_aside.hpp"
 
 namespace krx {

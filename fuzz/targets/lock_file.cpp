@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/process_id.hpp"
-#include "platform/serial_lock.hpp"
+#include "platform/base/process_id.hpp"
+#include "platform/ports/serial_lock.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view contents(reinterpret_cast<const char*>(data), size);

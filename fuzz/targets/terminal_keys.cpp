@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/key_decoder.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/keyboard.hpp"
 
 namespace {
 

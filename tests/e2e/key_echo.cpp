@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/clock.hpp"
-#include "platform/console.hpp"
-#include "platform/screen_facility.hpp"
-#include "platform/settings.hpp"
-#include "platform/terminal.hpp"
+#include "platform/base/clock.hpp"
+#include "platform/base/settings.hpp"
+#include "platform/screen/console.hpp"
+#include "platform/screen/screen_facility.hpp"
+#include "platform/terminal/terminal.hpp"
 
 int main() {
     using namespace krx;

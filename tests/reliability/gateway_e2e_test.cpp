@@ -11,7 +11,7 @@
 #include <regex>
 
 #include "drive/test_pki.hpp"
-#include "platform/files.hpp"
+#include "platform/files/files.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
 #include "tests/reliability/office_call.hpp"
 

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/serial_device.hpp"
-#include "platform/serial_lock.hpp"
-#include "platform/terminal_guard.hpp"
+#include "platform/ports/serial_device.hpp"
+#include "platform/ports/serial_lock.hpp"
+#include "platform/terminal/terminal_guard.hpp"
 
 namespace krx {
 namespace {

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/serial_device.hpp"
-#include "platform/serial_lock.hpp"
+#include "platform/ports/serial_device.hpp"
+#include "platform/ports/serial_lock.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 
 namespace krx::test {

@@ -1,4 +1,4 @@
-#include "platform/clock.hpp"
+#include "platform/base/clock.hpp"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,14 +1,14 @@
 // The renderer's frames as a terminal shows them: its bytes are fed to a terminal emulator
 // (libvterm), which must show exactly the screen model after every frame, and they cost what an
 // operator's keys and the received text should cost.
-#include "platform/frame_renderer.hpp"
+#include "platform/screen/frame_renderer.hpp"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
 
 #include <random>
 
-#include "platform/cp437.hpp"
+#include "platform/screen/cp437.hpp"
 
 namespace krx {
 namespace {

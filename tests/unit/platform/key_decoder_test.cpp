@@ -1,10 +1,10 @@
 // The terminal's bytes as the PC's keys: every common encoding of the keys the programs use, reads
 // that end inside a sequence, the lone Esc, and sequences nobody knows, which must never type.
-#include "platform/key_decoder.hpp"
+#include "platform/terminal/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.hpp"
+#include "platform/terminal/keyboard.hpp"
 
 namespace krx {
 namespace {

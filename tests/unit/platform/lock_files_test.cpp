@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "drive/headless.hpp"
-#include "platform/office_lock.hpp"
-#include "platform/serial_lock.hpp"
+#include "platform/files/office_lock.hpp"
+#include "platform/ports/serial_lock.hpp"
 
 namespace krx::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "drive/headless.hpp"
-#include "platform/console.hpp"
+#include "platform/screen/console.hpp"
 
 namespace krx {
 namespace {

@@ -1,6 +1,6 @@
 // The guards that keep a secret out of core files: each takes effect while it lives and leaves the
 // process as it found it.
-#include "platform/secret_hold.hpp"
+#include "platform/base/secret_hold.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>

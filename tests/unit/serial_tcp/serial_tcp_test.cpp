@@ -2,7 +2,7 @@
 // a refused, a silent and a dropped server look like, data both ways, and waits that sleep on the
 // connection rather than block on it. Then the access program on such a port: the same messages
 // as with a local port.
-#include "platform/serial_tcp.hpp"
+#include "platform/ports/serial_tcp.hpp"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

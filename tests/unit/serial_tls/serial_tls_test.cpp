@@ -3,7 +3,7 @@
 // dialogue sent; data both ways without blocking; a client certificate for a gateway that asks for
 // one; TLS files that cannot be used. Then the access program on such a port: a refused
 // certificate says why, on the status line and in the trace, at the first attempt.
-#include "platform/serial_tls.hpp"
+#include "platform/ports/serial_tls.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The serial port layer: device texts, and the termios back end on a pseudo-terminal standing in
 // for a serial device (locks, 7-bit input, a device that goes away).
-#include "platform/serial_device.hpp"
+#include "platform/ports/serial_device.hpp"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/serial_lock.hpp"
+#include "platform/ports/serial_lock.hpp"
 
 namespace krx {
 namespace {

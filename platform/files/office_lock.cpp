@@ -1,0 +1,50 @@
+#include "platform/files/office_lock.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/base/process_id.hpp"
+
+namespace krx {
+
+OfficeLock::~OfficeLock() { ::close(m_fd); }
+
+OfficeLock::Result OfficeLock::Take(const std::string& folder) {
+    std::string path = folder + "/" + kOfficeLockName;
+    // Not inherited by print commands: a print job still running must not hold the folder.
+    int flags = O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+    bool writable = fd >= 0;
+    if (!writable) fd = ::open(path.c_str(), O_RDONLY | flags);  // another user's lock file
+    if (fd < 0) return {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        Result busy;
+        busy.in_use = errno == EWOULDBLOCK;
+        char text[32] = {};
+        ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        if (n > 0) busy.holder = ParseProcessId(std::string_view(text, static_cast<size_t>(n)));
+        ::close(fd);
+        return busy;
+    }
+    if (writable) {
+        std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] ssize_t n = ::pwrite(fd, pid.data(), pid.size(), 0);
+        }
+    }
+    Result taken;
+    taken.lock.reset(new OfficeLock(fd));
+    return taken;
+}
+
+std::string InUseMessage(const OfficeLock::Result& taken) {
+    std::string text = "The system is already in use in this folder";
+    if (taken.holder > 0) text += " (process " + std::to_string(taken.holder) + ")";
+    return text;
+}
+
+}  // namespace krx

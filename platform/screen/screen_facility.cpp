@@ -1,0 +1,92 @@
+#include "platform/screen/screen_facility.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/data_dir.hpp"
+#include "platform/screen/cp437.hpp"
+#include "platform/screen/markup.hpp"
+
+namespace krx {
+namespace {
+
+// The whole file, or nothing with errno set.
+std::optional<std::string> ReadWhole(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            errno = err;
+            return std::nullopt;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace
+
+StoredScreen ParseScreenFile(const std::string& utf8) {
+    StoredScreen s;
+    size_t pos = 0;
+    bool reverse = false;
+    while (pos < utf8.size() && s.rows.size() < kRows) {
+        size_t nl = utf8.find('\n', pos);
+        std::string line = utf8.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? utf8.size() : nl + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<Cell> row;
+        for (const MarkupRun& run : MarkupRuns(Utf8ToCp437(line), reverse))
+            for (char c : run.text)
+                if (row.size() < kCols)
+                    row.push_back(Cell{static_cast<uint8_t>(c), run.reverse ? kReverse : kNormal});
+        s.rows.push_back(std::move(row));
+    }
+    return s;
+}
+
+std::vector<std::string> ScreenFolders(const Settings& settings) {
+    std::vector<std::string> dirs{settings.screens};
+    std::string installed = settings.share + "/screens";
+    if (installed != settings.screens) dirs.push_back(installed);
+    return dirs;
+}
+
+std::vector<std::string> ScreenFacility::Candidates(const std::string& name) const {
+    std::vector<std::string> files;
+    if (!m_mode.empty()) files.push_back(name + "." + m_mode + ".SCR");
+    files.push_back(name + ".SCR");
+    std::vector<std::string> paths;
+    for (const auto& f : files)
+        for (const auto& dir : m_dirs) paths.push_back(dir + "/" + f);
+    return paths;
+}
+
+std::optional<StoredScreen> ScreenFacility::Load(const std::string& name) const {
+    for (const auto& path : Candidates(name))
+        if (auto text = ReadWhole(path)) return ParseScreenFile(*text);
+    return std::nullopt;
+}
+
+std::vector<std::string> ScreenFacility::MissingReport(const std::string& name) const {
+    std::vector<std::string> report{"The stored screen " + name + ".SCR cannot be found; looked in:"};
+    for (const auto& dir : m_dirs) report.push_back("  " + AbsolutePath(dir));
+    for (const auto& path : Candidates(name))
+        if (!ReadWhole(path) && errno != ENOENT && errno != ENOTDIR)
+            report.push_back(AbsolutePath(path) + ": " + std::strerror(errno));
+    return report;
+}
+
+}  // namespace krx
