@@ -8,9 +8,9 @@
 #include "entry/common/entry_routines.hpp"
 #include "import/csv_table.hpp"
 #include "import/reject_report.hpp"
-#include "platform/files.hpp"
-#include "platform/office_lock.hpp"
-#include "platform/version.hpp"
+#include "platform/base/version.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/office_lock.hpp"
 
 namespace krx {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.hpp"
+#include "platform/base/settings.hpp"
 
 namespace krx {
 

@@ -11,7 +11,7 @@
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
 #include "forms/form_tables.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/terminal/keyboard.hpp"
 #include "sim/bureau.hpp"
 #include "tests/e2e_import/import_process.hpp"
 #include "tests/unit/entry/entry_fixture.hpp"

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "drive/headless.hpp"
-#include "platform/office_lock.hpp"
+#include "platform/files/office_lock.hpp"
 #include "tests/harness/test_names.hpp"
 
 namespace krx::test {
