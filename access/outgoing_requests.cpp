@@ -36,7 +36,9 @@ std::vector<OutgoingRequest> OutgoingRequests(const SharedState& G) {
             BuildCreditRequest(G, r, SEGMENT);
             bool any = false;
             for (int k = 1; k <= 5; ++k) any = any || !SEGMENT[k].empty();
-            if (any) out.push_back({RequestType::Credit, G.CLIENTFILE, r, CreditSubject(G, r), CreditRequestBytes(SEGMENT)});
+            if (any)
+                out.push_back(
+                    {RequestType::Credit, G.CLIENTFILE, r, CreditSubject(G, r), CreditRequestBytes(SEGMENT)});
         }
     }
     auto list = [&](RequestType type, const std::string& file, const std::array<std::string, 16>& entries,

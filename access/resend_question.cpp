@@ -18,8 +18,9 @@ std::string AnsweredLine(const AnsweredBefore& answered) {
     if (subject.size() > 1 && subject[0] == '\'' && std::string("=+-@").find(subject[1]) != std::string::npos)
         subject.erase(0, 1);
     // 2026-12-24T10:02:00+01:00 as 2026-12-24 10:02
-    std::string when = answered.time.size() >= 16 ? answered.time.substr(0, 10) + " " + answered.time.substr(11, 5)
-                                                  : answered.time;
+    std::string when = answered.time.size() >= 16
+                           ? answered.time.substr(0, 10) + " " + answered.time.substr(11, 5)
+                           : answered.time;
     return subject + " on " + when;
 }
 

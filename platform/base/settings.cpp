@@ -87,6 +87,12 @@ const std::vector<Key>& Table() {
                      [](Settings& s) -> std::string& { return s.logssn; },
                      nullptr,
                      {"masked", "full"}});
+        t.push_back({"RETAIN_DAYS", Kind::Days, nullptr, &Settings::retain_days});
+        t.push_back({"RETAIN",
+                     Kind::Choice,
+                     [](Settings& s) -> std::string& { return s.retain; },
+                     nullptr,
+                     {"report", "purge"}});
         return t;
     }();
     return table;

@@ -25,6 +25,8 @@
 //   PURPOSES        the purpose codes the form takes, separated by commas
 //   LOGSSN          "masked" (the default): the session log shows social security numbers as
 //                   XXX-XX- and the last four digits; "full": as they went on the line
+//   RETAIN_DAYS     days that backups, kept copies, printer files and session log lines are kept (730)
+//   RETAIN          "report" (the default) names what is older at start-up, "purge" removes it then
 // A relative path in krx.conf is taken from the folder of krx.conf. A key that is not a setting, a
 // value that does not fit its key and a KRX_ variable that names no setting are not used: each is
 // kept in problems() in plain words, for the start-up report.
@@ -89,6 +91,9 @@ class Settings {
     // The codes of PURPOSES, in their order.
     std::vector<std::string> PurposeCodes() const;
     bool LogsFullSsn() const { return logssn == "full"; }
+    int retain_days = 730;
+    std::string retain = "report";
+    bool PurgesAtStart() const { return retain == "purge"; }
 
   private:
     std::vector<std::string> m_problems;

@@ -70,6 +70,7 @@ TEST(TlsGateway, AWholeDtecCallWithTheGatewaysCertificateChecked) {
     ASSERT_EQ(::stat(work.Path("session.log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(session->find("4321"), std::string::npos) << *session;
+    EXPECT_EQ(session->find("123-45-6789"), std::string::npos) << *session;  // shown by its last four digits
     const std::regex line(
         R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d (note    |sent    |received) (.+))");
     std::vector<std::string> events;
@@ -86,7 +87,7 @@ TEST(TlsGateway, AWholeDtecCallWithTheGatewaysCertificateChecked) {
          {"note     call started: COM1 = " + com1 + ", access SOCSEC", std::string("sent     AT Z{C/R}"),
           std::string("sent     AT DT 5551212{C/R}"), std::string("received PLEASE SIGN-ON"),
           std::string("sent     1234567-****,AB,1.{C/R}"), std::string("sent     {CTRL S}"),
-          std::string("received PROCEED"), std::string("sent     DTEC-123-45-6789.{CTRL S}{C/R}"),
+          std::string("received PROCEED"), std::string("sent     DTEC-XXX-XX-6789.{CTRL S}{C/R}"),
           std::string("received DTEC SEARCH"), std::string("received {CTRL Q}"),
           std::string("sent     AT H0{C/R}")}) {
         auto found = std::find(events.begin() + static_cast<long>(at), events.end(), expected);

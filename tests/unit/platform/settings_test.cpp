@@ -54,6 +54,13 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
         {"LOGSSN = FULL", "LOGSSN", "full", ""},
         {"LOGSSN = clear", "LOGSSN", "masked",
          "krx.conf line 1: LOGSSN must be \"masked\" or \"full\", not \"clear\"; it stays \"masked\""},
+        {"RETAIN_DAYS = 365", "RETAIN_DAYS", "365", ""},
+        {"RETAIN_DAYS = two years", "RETAIN_DAYS", "730",
+         "krx.conf line 1: RETAIN_DAYS must be a whole number of days from 0 to 3650, not \"two years\"; it "
+         "stays 730"},
+        {"RETAIN = Purge", "RETAIN", "purge", ""},
+        {"RETAIN = delete", "RETAIN", "report",
+         "krx.conf line 1: RETAIN must be \"report\" or \"purge\", not \"delete\"; it stays \"report\""},
     };
     for (const auto& c : cases) {
         Settings s;
@@ -70,8 +77,9 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
 TEST(Settings, EveryKeyHasItsEnvironmentVariableOverTheFile) {
     // Keys whose values are not paths: one value for the file, another for the environment.
     const std::map<std::string, std::pair<std::string, std::string>> typed = {
-        {"ESCDELAY", {"30", "40"}},     {"RESEND_DAYS", {"3", "14"}},   {"PURPOSE", {"off", "ask"}},
-        {"PURPOSES", {"CRED", "EMPL"}}, {"LOGSSN", {"masked", "full"}},
+        {"ESCDELAY", {"30", "40"}},      {"RESEND_DAYS", {"3", "14"}},   {"PURPOSE", {"off", "ask"}},
+        {"PURPOSES", {"CRED", "EMPL"}},  {"LOGSSN", {"masked", "full"}}, {"RETAIN_DAYS", {"365", "90"}},
+        {"RETAIN", {"report", "purge"}},
     };
     for (const std::string& key : Settings::Keys()) {
         Settings s;
