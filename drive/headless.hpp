@@ -72,7 +72,7 @@ class Headless {
     // The permission bits of a file, -1 when it is not there.
     int ModeOf(const std::string& name) const;
     // From the moment the program reads the last scripted key, the process is asked to end by this
-    // signal, as the terminal guard records a hang-up or termination.
+    // signal, as the process's ending records a hang-up or termination.
     void EndAfterLastKey(int signal);
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 

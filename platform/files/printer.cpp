@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 
 #include "platform/files/printer_buffer.hpp"
@@ -91,7 +90,7 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
     std::string target = m_settings.Get("LPT" + std::to_string(n));
     if (target.empty()) return nullptr;
     if (target[0] == '|') {
-        std::signal(SIGPIPE, SIG_IGN);  // a print command that dies must read as "not ready", not kill us
+        // A print command that dies reads as "not ready": SIGPIPE is ignored (process_ending.hpp).
         FILE* pipe = ::popen(target.c_str() + 1, "w");
         if (!pipe) return nullptr;
         return std::make_unique<PipePrinter>(pipe);
@@ -102,8 +101,7 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
     struct stat st {};
     bool device =
         !default_file && ::stat(target.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
-    // A device whose reader goes away (a FIFO) must read as "not ready", not kill the program.
-    if (device) std::signal(SIGPIPE, SIG_IGN);
+    // A device whose reader goes away (a FIFO) reads as "not ready", SIGPIPE being ignored.
     int flags = device ? O_WRONLY | O_NOCTTY | O_NONBLOCK : O_WRONLY | O_APPEND | O_CREAT;
     if (default_file) flags |= O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(target.c_str(), flags | O_CLOEXEC, 0600);

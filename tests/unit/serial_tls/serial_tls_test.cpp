@@ -136,6 +136,7 @@ PortSettings Settings1200() {
 class TlsPortTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        InstallProcessEnding();  // as the programs start: a broken connection is a failed write
         if (!TestPki::Available()) GTEST_SKIP() << "the openssl command is not installed";
         ca = pki.MakeCa("office-ca");
         gateway = pki.MakeCert("gateway", ca, "localhost");
