@@ -85,6 +85,12 @@ std::optional<ProgramId> Headless::RunRoutine(const std::function<void(Program&)
     return std::nullopt;
 }
 
+bool Headless::Shown(const std::string& text) const {
+    for (const auto& [time, frame] : frames)
+        if (frame.RowText(25).find(text) != std::string::npos) return true;
+    return Row(25).find(text) != std::string::npos;
+}
+
 SettingsSerialPorts& Headless::UseSerialPorts() {
     if (!serial_ports) serial_ports = std::make_unique<SettingsSerialPorts>(settings, clock);
     serial = serial_ports.get();
