@@ -23,6 +23,22 @@ namespace {
 // How long closing waits for the server to end the connection in turn.
 constexpr double kCloseWait = 1.0;
 
+// What a send() or recv() that never waits came to: count bytes moved, or the errno of a failure.
+template <class Call>
+StreamIo SocketIo(Call call, size_t& count, int& error) {
+    for (;;) {
+        ssize_t n = call();
+        if (n > 0) {
+            count = static_cast<size_t>(n);
+            return StreamIo::Ok;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return StreamIo::WouldBlock;
+        error = n < 0 ? errno : 0;
+        return StreamIo::Closed;
+    }
+}
+
 class TcpPort final : public NetworkPort {
   public:
     using NetworkPort::NetworkPort;
@@ -48,30 +64,10 @@ class TcpPort final : public NetworkPort {
 
   private:
     StreamIo Send(const char* data, size_t n, size_t& done, int& error) override {
-        for (;;) {
-            ssize_t sent = ::send(m_fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent > 0) {
-                done = static_cast<size_t>(sent);
-                return StreamIo::Ok;
-            }
-            if (sent < 0 && errno == EINTR) continue;
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return StreamIo::WouldBlock;
-            error = sent < 0 ? errno : 0;
-            return StreamIo::Closed;
-        }
+        return SocketIo([&] { return ::send(m_fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT); }, done, error);
     }
     StreamIo Receive(char* buf, size_t n, size_t& got, int& error) override {
-        for (;;) {
-            ssize_t taken = ::recv(m_fd, buf, n, MSG_DONTWAIT);
-            if (taken > 0) {
-                got = static_cast<size_t>(taken);
-                return StreamIo::Ok;
-            }
-            if (taken < 0 && errno == EINTR) continue;
-            if (taken < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return StreamIo::WouldBlock;
-            error = taken < 0 ? errno : 0;
-            return StreamIo::Closed;
-        }
+        return SocketIo([&] { return ::recv(m_fd, buf, n, MSG_DONTWAIT); }, got, error);
     }
     short WantedEvents() const override { return POLLOUT; }
     bool ShortReceiveTakesAll() const override { return true; }
