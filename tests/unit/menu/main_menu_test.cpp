@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "drive/headless.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::test {
 namespace {
@@ -24,7 +27,7 @@ TEST(MainMenu, IntroShowsTheVersionAndWaitsForAKey) {
     Headless h;
     h.WriteFile("DEFAULT.DAT", DefaultsFile(kDefaults));
     h.Run(ProgramId::KRX0, "CREDIT");
-    EXPECT_EQ(h.Text(5, 42, 4), "1.11");
+    EXPECT_EQ(h.Text(5, 42, static_cast<int>(std::strlen(kVersion))), kVersion);
     EXPECT_EQ(h.AttrAt(5, 42), kNormal);
     EXPECT_NE(h.Row(5).find("Version"), std::string::npos);
     EXPECT_FALSE(h.G.STARTED);
