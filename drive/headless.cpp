@@ -86,9 +86,12 @@ std::optional<ProgramId> Headless::RunRoutine(const std::function<void(Program&)
 }
 
 bool Headless::Shown(const std::string& text) const {
+    auto on_status_line = [&](const Screen& s) { return s.RowText(25).find(text) != std::string::npos; };
     for (const auto& [time, frame] : frames)
-        if (frame.RowText(25).find(text) != std::string::npos) return true;
-    return Row(25).find(text) != std::string::npos;
+        if (on_status_line(frame)) return true;
+    for (const Screen& prompt : prompts)
+        if (on_status_line(prompt)) return true;
+    return on_status_line(screen());
 }
 
 SettingsSerialPorts& Headless::UseSerialPorts() {

@@ -45,8 +45,8 @@ class Headless {
     std::string Row(int row) const { return screen().RowText(row); }
     std::string Text(int row, int col, int len) const { return screen().Text(row, col, len); }
     uint8_t AttrAt(int row, int col) const { return screen().At(row, col).attr; }
-    // The text was on the status line (row 25) at some moment the program slept (frames are kept
-    // with record_frames), or is there now.
+    // The text was on the status line (row 25) at some moment the program slept or read a key
+    // (frames and prompts are kept with record_frames), or is there now.
     bool Shown(const std::string& text) const;
 
     // Runs code on a program object the test made itself (to call one program's own routines),
