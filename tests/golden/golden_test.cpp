@@ -17,6 +17,7 @@
 #include "platform/base/version.hpp"
 #include "requests/request_files.hpp"
 #include "tests/harness/test_names.hpp"
+#include "tests/unit/entry/entry_fixture.hpp"
 
 namespace krx::test {
 namespace {
@@ -27,9 +28,19 @@ const std::vector<std::string> kDemoDefaults = {"1234567", "555-0100", "P", "1",
 // The version on the intro is written by name: a new version leaves the pictures as they are.
 const std::vector<Placeholder> kPlaceholders = {{5, 42, kVersion, "{VERSION}"}};
 
-// An office with its defaults, started past the intro as an entry or access program finds it.
+// An office folder with its DEFAULT.DAT.
+void Office(Headless& h) { h.WriteFile("DEFAULT.DAT", DefaultsFile(kDemoDefaults)); }
+
+// The main menu program started in the run mode, the keys typed.
+void Menu(Headless& h, const std::string& mode, const std::string& keys = "") {
+    Office(h);
+    h.keys.Type(keys);
+    h.Run(ProgramId::KRX0, mode);
+}
+
+// An office started past the intro, as an entry or access program finds it.
 void Started(Headless& h, const std::string& mode = "CREDIT") {
-    h.WriteFile("DEFAULT.DAT", DefaultsFile(kDemoDefaults));
+    Office(h);
     h.G.MODE = mode;
     h.G.STARTED = kYes;
     h.G.PAUSE = "1";
@@ -37,23 +48,6 @@ void Started(Headless& h, const std::string& mode = "CREDIT") {
     h.G.DECODEFILE = "DECODE.DAT";
     h.G.SOCSECFILE = "SOCSEC.DAT";
     h.G.DEFAULTFILE = "DEFAULT.DAT";
-}
-
-// The keys that fill the fields given, from field 1 on: each text, then Enter where it leaves
-// positions of its field free.
-std::string FormKeys(const ProgramForm& form, const std::map<int, std::string>& fields) {
-    std::string keys;
-    int last = fields.empty() ? 0 : fields.rbegin()->first;
-    for (int k = 1; k <= last; ++k) {
-        auto it = fields.find(k);
-        std::string text = it == fields.end() ? "" : it->second;
-        const FieldDef& f = form.form.field(k);
-        int places = 0;
-        for (int p = 1; p <= f.Length; ++p) places += IsLiteralAt(f, p) ? 0 : 1;
-        keys += text;
-        if (static_cast<int>(text.size()) < places) keys += "\r";
-    }
-    return keys;
 }
 
 // An entry program at its empty form (the new file's question answered), then with keys typed.
@@ -71,23 +65,9 @@ struct GoldenScreen {
 
 const std::vector<GoldenScreen>& Screens() {
     static const std::vector<GoldenScreen> screens = {
-        {"intro",
-         [](Headless& h) {
-             h.WriteFile("DEFAULT.DAT", DefaultsFile(kDemoDefaults));
-             h.Run(ProgramId::KRX0, "CREDIT");
-         }},
-        {"menu_credit",
-         [](Headless& h) {
-             h.WriteFile("DEFAULT.DAT", DefaultsFile(kDemoDefaults));
-             h.keys.Type(" ");
-             h.Run(ProgramId::KRX0, "CREDIT");
-         }},
-        {"menu_dtec",
-         [](Headless& h) {
-             h.WriteFile("DEFAULT.DAT", DefaultsFile(kDemoDefaults));
-             h.keys.Type(" ");
-             h.Run(ProgramId::KRX0, "");
-         }},
+        {"intro", [](Headless& h) { Menu(h, "CREDIT"); }},
+        {"menu_credit", [](Headless& h) { Menu(h, "CREDIT", " "); }},
+        {"menu_dtec", [](Headless& h) { Menu(h, "", " "); }},
         {"credit_entry_empty", [](Headless& h) { Entry(h, ProgramId::KRX1); }},
         {"credit_entry_filled",
          [](Headless& h) {
@@ -137,15 +117,13 @@ const std::vector<GoldenScreen>& Screens() {
         {"one_moment", [](Headless& h) { h.RunRoutine([](Program& p) { p.OneMoment(); }); }},
         {"help_first_page",
          [](Headless& h) {
-             h.WriteFile("DEFAULT.DAT", DefaultsFile(kDemoDefaults));
              h.keys.Type(" ").Press(key::F(1));
-             h.Run(ProgramId::KRX0, "CREDIT");
+             Menu(h, "CREDIT");
          }},
         {"startup_report",
          [](Headless& h) {
-             h.WriteFile("DEFAULT.DAT", DefaultsFile(kDemoDefaults));
              h.settings.LoadText("COMM1 = /dev/ttyUSB0\n");
-             h.Run(ProgramId::KRX0, "CREDIT");
+             Menu(h, "CREDIT");
          }},
     };
     return screens;
