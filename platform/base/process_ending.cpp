@@ -61,8 +61,14 @@ void RunCleanUps(bool crash) {
     }
 }
 
+// The one handler of every signal caught.
 void OnSignal(int sig) {
     int saved_errno = errno;
+    if (sig == SIGWINCH) {
+        Wake(kWindowChanged);
+        errno = saved_errno;
+        return;
+    }
     if (Deferrable(sig) && g_deferred) {
         // Another while the program keeps its data (a shell passing its own hang-up on to its jobs)
         // changes nothing.
@@ -77,12 +83,6 @@ void OnSignal(int sig) {
     for (size_t i = 0; i < kCaughtCount; ++i)
         if (kCaughtSignals[i] == sig) ::sigaction(sig, &g_previous[i], nullptr);
     ::raise(sig);
-    errno = saved_errno;
-}
-
-void OnWindowChange(int) {
-    int saved_errno = errno;
-    Wake(kWindowChanged);
     errno = saved_errno;
 }
 
@@ -110,7 +110,7 @@ void InstallProcessEnding() {
     }
     struct sigaction winch {};
     sigemptyset(&winch.sa_mask);
-    winch.sa_handler = OnWindowChange;
+    winch.sa_handler = OnSignal;
     winch.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &winch, nullptr);
     struct sigaction ignore {};
