@@ -15,6 +15,7 @@
 #include "platform/ports/serial.hpp"
 #include "platform/screen/screen_facility.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "requests/own_temporaries.hpp"
 #include "sim/sim_port.hpp"
 
 int main(int argc, char** argv) {
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], InUseMessage(office).c_str());
         return 1;
     }
+    FileStore files(settings);
+    // With the office lock held no other copy is writing here: what earlier saves left is removed.
+    for (const std::string& line : RemoveOwnLeftOvers(files)) settings.AddProblem(line);
 
     std::string why;
     auto terminal = Terminal::Open(settings, &why);
@@ -52,7 +56,6 @@ int main(int argc, char** argv) {
     Console con(*terminal, facility);
     RealClock clock;
     clock.before_wait = [&] { con.Present(); };
-    FileStore files(settings);
     SettingsPrinters printers(settings);
     SettingsSerialPorts serial(settings, clock);
     sim::SimBackEnd simulator(clock, sim_config);

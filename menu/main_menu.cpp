@@ -22,9 +22,12 @@ void MainMenu::FirstStart() {
     m_screen_on_display = Shown::Intro;
     WaitKey();
     G.STARTED = kYes;
-    if (!ReadDefaultsAtStart(sys, G)) {
+    std::string unusable;
+    if (!ReadDefaultsAtStart(sys, G, &unusable)) {
         con.Cls();
-        con.PrintAt(12, 20, "WARNING: Could not find DEFAULT.DAT");
+        // A file that is there but cannot be used says why; only a missing one is not found.
+        std::string warning = unusable.empty() ? "Could not find DEFAULT.DAT" : unusable;
+        con.PrintAt(12, 20, ("WARNING: " + warning).substr(0, 61));
         con.Beep();
         con.PrintAt(13, 18, "You must load or create defaults before");
         con.PrintAt(14, 18, "attempting to use the ACCESS functions");

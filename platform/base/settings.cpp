@@ -1,8 +1,6 @@
 #include "platform/base/settings.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/base/bounded_read.hpp"
 #include "platform/base/data_dir.hpp"
 #include "platform/base/dos_text.hpp"
 
@@ -194,26 +193,18 @@ Settings Settings::ForOffice() {
 }
 
 bool Settings::LoadFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) AddProblem(path + " cannot be read: " + std::strerror(errno));
+    BoundedText read = ReadBoundedText(path, kSettingsFileBound);
+    if (!read.text || read.longer) {
+        if (read.longer)
+            AddProblem(path + " is longer than a settings file can need (more than " +
+                       std::to_string(kSettingsFileBound) + " bytes); the built-in settings are used");
+        else if (read.error != ENOENT)
+            AddProblem(path + " " + UnreadableReason(read.error, read.kind) +
+                       "; the built-in settings are used");
         return false;
     }
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            AddProblem(path + " cannot be read: " + std::strerror(errno));
-            ::close(fd);
-            return false;
-        }
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
     size_t slash = path.rfind('/');
-    LoadText(text, path, slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash));
+    LoadText(*read.text, path, slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash));
     return true;
 }
 

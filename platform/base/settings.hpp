@@ -24,10 +24,15 @@
 // kept in problems() in plain words, for the start-up report.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace krx {
+
+// The most of krx.conf that is read: a few dozen keys need a few kilobytes; the rest is room for
+// comments. A longer file is not used at all.
+inline constexpr size_t kSettingsFileBound = 64 * 1024;
 
 class Settings {
   public:
@@ -39,7 +44,8 @@ class Settings {
     static Settings ForOffice();
 
     // Reads a settings file. A missing file leaves the defaults and returns false; one that exists
-    // but cannot be read does too, and says so in problems().
+    // but cannot be read, is not a regular file or is longer than kSettingsFileBound does too, and
+    // says so in problems().
     bool LoadFile(const std::string& path);
     // The text of a settings file; source names it in problems, folder is where its relative paths
     // start ("" for the working directory).
