@@ -2,8 +2,8 @@
 // through its layers, each a type of its own in access/:
 //
 //   call_state     the variables the layers share (CallState), handed to each by reference
-//   call_trace     the communication trace and the progress line; display_table, the character
-//                  tags they show; session_log, the installer's record of the line
+//   call_trace     the communication trace and the progress line, with the character tags of
+//                  commons/display_table; session_log, the installer's record of the line
 //   line           SEND and READCOM on the open serial port; line_failure, what they throw
 //   replies        the printer output (printer_output) and the bureau's replies
 //   call_end       the keys that end a call, the hang-up, the failure handlers

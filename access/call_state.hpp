@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "access/display_table.hpp"
+#include "commons/display_table.hpp"
 #include "commons/program.hpp"
 #include "commons/text.hpp"
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "access/display_table.hpp"
+#include "commons/display_table.hpp"
 #include "platform/base/clock.hpp"
 #include "platform/files/append_file.hpp"
 

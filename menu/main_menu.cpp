@@ -1,6 +1,7 @@
 #include "menu/main_menu.hpp"
 
 #include "commons/defaults_file.hpp"
+#include "commons/display_table.hpp"
 #include "platform/base/version.hpp"
 #include "platform/screen/screen_facility.hpp"
 
@@ -156,7 +157,7 @@ void MainMenu::PrintTrace() {
     auto printer = sys.printers.Open(1);
     bool ok = printer != nullptr;
     for (int i = 1; i <= 250 && ok; ++i)
-        if (!G.TRACE[i].empty()) ok = printer->WriteLine(G.TRACE[i]);
+        if (!G.TRACE[i].empty()) ok = printer->WriteLine(PrintedTraceLine(G.TRACE[i]));
     ok = ok && printer->Flush();  // the port holds lines: the last of them go out here
     if (!ok) ShowMessage("The printer LPT1 is not ready; the trace was not printed");
 }

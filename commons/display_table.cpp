@@ -1,4 +1,4 @@
-#include "access/display_table.hpp"
+#include "commons/display_table.hpp"
 
 namespace krx {
 
@@ -46,6 +46,17 @@ void ShowControls(std::string& text, const CtrlNames& names) {
         shown.append(text, run, i - run);
     }
     text.swap(shown);
+}
+
+std::string PrintedTraceLine(const std::string& entry) {
+    static const CtrlNames names = [] {
+        CtrlNames t = BuildCtrlNames();
+        t[13] = "{C/R}";
+        return t;
+    }();
+    std::string line = entry;
+    ShowControls(line, names);
+    return line;
 }
 
 }  // namespace krx
