@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/programs.hpp"
 #include "app/usage.hpp"
 #include "platform/base/ending_request.hpp"
+#include "platform/base/secret_hold.hpp"
 #include "platform/base/settings.hpp"
 #include "platform/files/files.hpp"
 #include "platform/files/office_lock.hpp"
@@ -20,11 +22,19 @@
 
 int main(int argc, char** argv) {
     using namespace krx;
+    // The request tables hold consumers' social security numbers for the whole session: no core
+    // file and no debugger of the same user gets at them, unless the installer allows it (CORE).
+    std::optional<NoCoreFiles> no_core_files(std::in_place);
+    std::optional<NotDumpable> not_dumpable(std::in_place);
     if (AnswerStandardOption(argc, argv)) return 0;
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
 
     Settings settings = Settings::ForOffice();
+    if (settings.core_files) {
+        not_dumpable.reset();
+        no_core_files.reset();
+    }
 
     // COMn = sim puts the built-in modem and bureau on that port; the SIM setting holds its options.
     sim::Config sim_config;

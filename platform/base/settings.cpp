@@ -27,6 +27,7 @@ enum class Kind {
     Device,        // a device path, "tcp:HOST:PORT" or the name of a built-in port such as "sim"
     Printer,       // a device or file path, or "|command"
     Milliseconds,  // a whole number
+    Allow,         // "allow" or "off", in either case; empty is off
 };
 
 constexpr int kMaxMilliseconds = 1000;
@@ -41,6 +42,7 @@ struct Key {
     Kind kind;
     std::function<std::string&(Settings&)> text;  // every kind but Milliseconds
     int Settings::*number = nullptr;              // Milliseconds
+    bool Settings::*flag = nullptr;               // Allow
 };
 
 const std::vector<Key>& Table() {
@@ -67,6 +69,7 @@ const std::vector<Key>& Table() {
         field("TLSCERT", Kind::Path, &Settings::tlscert);
         field("TLSKEY", Kind::Path, &Settings::tlskey);
         field("LOG", Kind::Path, &Settings::log);
+        t.push_back({"CORE", Kind::Allow, nullptr, nullptr, &Settings::core_files});
         return t;
     }();
     return table;
@@ -140,6 +143,7 @@ bool IsRelativePath(const std::string& value, Kind kind) {
                    Upper(value.substr(0, 4)) != "TLS:";
         case Kind::Text:
         case Kind::Milliseconds:
+        case Kind::Allow:
             break;
     }
     return false;
@@ -156,6 +160,14 @@ std::string Apply(Settings& s, const Key& key, const std::string& value) {
                    std::to_string(kMaxMilliseconds) + ", not " + Quoted(value) + "; it stays " +
                    std::to_string(s.*key.number);
         s.*key.number = ms;
+        return "";
+    }
+    if (key.kind == Kind::Allow) {
+        std::string word = Upper(value);
+        if (word != "ALLOW" && word != "OFF" && !word.empty())
+            return key.name + " must be allow or off, not " + Quoted(value) + "; it stays " +
+                   (s.*key.flag ? "allow" : "off");
+        s.*key.flag = word == "ALLOW";
         return "";
     }
     key.text(s) = value;
@@ -267,7 +279,9 @@ std::string Settings::Get(const std::string& key) const {
     if (!k) return "";
     // The table's accessors take the settings to write them; reading through them changes nothing.
     Settings& self = const_cast<Settings&>(*this);
-    return k->kind == Kind::Milliseconds ? std::to_string(self.*k->number) : k->text(self);
+    if (k->kind == Kind::Milliseconds) return std::to_string(self.*k->number);
+    if (k->kind == Kind::Allow) return self.*k->flag ? "allow" : "off";
+    return k->text(self);
 }
 
 std::string Settings::Set(const std::string& key, const std::string& value) {

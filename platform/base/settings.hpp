@@ -19,6 +19,8 @@
 //   SIM             options of the built-in simulator, as krx-bureau takes them
 //                   (for example "--member 1234567 --code 4321")
 //   ESCDELAY        milliseconds after a lone ESC before it counts as the Esc key
+//   CORE            "allow" lets the process leave a core file when it crashes (off: never, as
+//                   the request tables it holds are consumers' data)
 // A relative path in krx.conf is taken from the folder of krx.conf. A key that is not a setting, a
 // value that does not fit its key and a KRX_ variable that names no setting are not used: each is
 // kept in problems() in plain words, for the start-up report.
@@ -79,6 +81,7 @@ class Settings {
     std::string tlscert;
     std::string tlskey;
     std::string log;
+    bool core_files = false;
 
   private:
     std::vector<std::string> m_problems;

@@ -35,6 +35,10 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
         {"ESCDELAY = -5", "ESCDELAY", "25",
          "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 1000, not \"-5\"; it "
          "stays 25"},
+        {"CORE = Allow", "CORE", "allow", ""},
+        {"CORE = off", "CORE", "off", ""},
+        {"CORE = yes", "CORE", "off",
+         "krx.conf line 1: CORE must be allow or off, not \"yes\"; it stays off"},
     };
     for (const auto& c : cases) {
         Settings s;
@@ -51,8 +55,8 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
 TEST(Settings, EveryKeyHasItsEnvironmentVariableOverTheFile) {
     for (const std::string& key : Settings::Keys()) {
         Settings s;
-        std::string value = key == "ESCDELAY" ? "40" : "/from/env/" + key;
-        s.LoadText(key + " = " + (key == "ESCDELAY" ? "30" : "/from/file"));
+        std::string value = key == "ESCDELAY" ? "40" : key == "CORE" ? "allow" : "/from/env/" + key;
+        s.LoadText(key + " = " + (key == "ESCDELAY" ? "30" : key == "CORE" ? "off" : "/from/file"));
         s.LoadEnvironment({"PATH=/usr/bin", "KRX_" + key + "=" + value});
         EXPECT_EQ(s.Get(key), value) << key;
         EXPECT_EQ(s.problems(), std::vector<std::string>{}) << key;
