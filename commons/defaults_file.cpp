@@ -1,6 +1,7 @@
 #include "commons/defaults_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "commons/startup_report.hpp"
 #include "commons/text.hpp"
@@ -80,32 +81,53 @@ void CopyDefaultsToNamed(SharedState& G) {
     G.DRIVE = G.DEFAULT[12];
 }
 
-bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems) {
-    auto lines = files.ReadLines("DEFAULT.DAT");
-    if (!lines) return false;
-    size_t n = std::min(lines->size(), kLines);
+StoredDefaults ReadStoredDefaults(FileStore& files, const std::string& name) {
+    StoredDefaults stored;
+    FileText read = files.ReadText(name, kDefaultsFileBound);
+    if (!read.text) {
+        if (read.result.error != ENOENT) stored.problem = name + " " + read.Unreadable();
+        return stored;
+    }
+    stored.lines = SplitLines(*read.text);
+    if (read.longer && !read.text->ends_with('\n')) stored.lines.pop_back();  // unfinished
+    if (read.longer && stored.lines.size() < kLines) {
+        stored.problem = name + " is too long: line " + std::to_string(stored.lines.size() + 1) +
+                         " ends beyond byte " + std::to_string(kDefaultsFileBound);
+        return stored;
+    }
+    if (stored.lines.size() > kLines) stored.lines.resize(kLines);
+    if (stored.lines.size() < kLines)
+        stored.problem = name + " has only " + std::to_string(stored.lines.size()) + " of its 12 lines";
+    return stored;
+}
+
+bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems,
+                  std::string* unusable) {
+    StoredDefaults stored = ReadStoredDefaults(files);
+    if (unusable) *unusable = stored.problem;
+    size_t n = stored.lines.size();
     for (size_t i = 1; i <= n; ++i) {
-        G.DEFAULT[i] = (*lines)[i - 1];
+        G.DEFAULT[i] = stored.lines[i - 1];
         Trim(G.DEFAULT[i]);
     }
     std::vector<std::string> refused;
     CheckStoredDefaults(G.DEFAULT, n, "DEFAULT.DAT", refused);
     if (problems) problems->insert(problems->end(), refused.begin(), refused.end());
-    if (lines->size() < kLines) return false;
+    if (n < kLines) return false;
     CopyDefaultsToNamed(G);
     G.DEFAULTSLOADED = kYes;
     return true;
 }
 
 int StoredDefaultsCharacter(FileStore& files, size_t line) {
-    auto lines = files.ReadLines("DEFAULT.DAT");
-    if (!lines || line < 1 || line > std::min(lines->size(), kLines)) return -1;
-    return FirstUnsendable(Trimmed((*lines)[line - 1]));
+    StoredDefaults stored = ReadStoredDefaults(files);
+    if (line < 1 || line > stored.lines.size()) return -1;
+    return FirstUnsendable(Trimmed(stored.lines[line - 1]));
 }
 
-bool ReadDefaultsAtStart(Platform& sys, SharedState& G) {
+bool ReadDefaultsAtStart(Platform& sys, SharedState& G, std::string* unusable) {
     std::vector<std::string> problems;
-    bool loaded = LoadDefaults(G, sys.files, &problems);
+    bool loaded = LoadDefaults(G, sys.files, &problems, unusable);
     ShowStartupReport(sys, problems);
     return loaded;
 }

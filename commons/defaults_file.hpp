@@ -15,6 +15,20 @@ namespace krx {
 
 using DefaultsValues = std::array<std::string, 13>;
 
+// The most of DEFAULT.DAT that is read: twelve values of at most 25 characters, with ample room for
+// blanks around them. Lines after the twelfth are never used, so a longer file is read no further.
+inline constexpr size_t kDefaultsFileBound = 4096;
+
+// DEFAULT.DAT as it reads.
+struct StoredDefaults {
+    // Its first twelve lines, or as many as it has (untrimmed).
+    std::vector<std::string> lines;
+    // Why it cannot be used, in plain words ("DEFAULT.DAT is a FIFO, not a file", "DEFAULT.DAT has
+    // only 5 of its 12 lines"); "" when it has its twelve lines, and when there is no such file.
+    std::string problem;
+};
+StoredDefaults ReadStoredDefaults(FileStore& files, const std::string& name = "DEFAULT.DAT");
+
 // What line k holds (entry 0 unused): its meaning in messages and its width on the defaults screen.
 struct DefaultsLine {
     const char* meaning;
@@ -31,8 +45,10 @@ void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string
 // Reads DEFAULT.DAT as the main menu does at start-up: every line stripped of blanks and checked,
 // the named values copied and DEFAULTSLOADED set. False (named values untouched) when the file cannot
 // be opened or holds fewer than twelve lines; entries read before it ended keep their values. What
-// the check refused goes to problems when given.
-bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems = nullptr);
+// the check refused goes to problems when given, and why the file could not be used (as
+// StoredDefaults::problem) to unusable.
+bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems = nullptr,
+                  std::string* unusable = nullptr);
 
 // The code of the first character outside 32..126 that DEFAULT.DAT line `line` holds now (blanks
 // trimmed), or -1 when it holds none or cannot be read. LoadDefaults takes such a value as empty, so
@@ -40,7 +56,7 @@ bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* pr
 int StoredDefaultsCharacter(FileStore& files, size_t line);
 
 // LoadDefaults, with the start-up report of what it refused shown on the screen.
-bool ReadDefaultsAtStart(Platform& sys, SharedState& G);
+bool ReadDefaultsAtStart(Platform& sys, SharedState& G, std::string* unusable = nullptr);
 
 // The request files and DEFAULT.DAT as the programs name them, on the data drive (G.DRIVE) when one
 // is set: "B:CLIENT.DAT".

@@ -38,9 +38,9 @@ void DefaultsEditor::LoadStart() {
         for (int k = 1; k <= kValues; ++k) m_form.FieldValues[k] = G.DEFAULT[k];
         return;
     }
-    auto lines = sys.files.ReadLines(DefaultFile());
-    size_t read = lines ? std::min<size_t>(lines->size(), kValues) : 0;
-    for (size_t k = 1; k <= read; ++k) G.DEFAULT[k] = (*lines)[k - 1];
+    std::vector<std::string> lines = ReadStoredDefaults(sys.files, DefaultFile()).lines;
+    size_t read = std::min<size_t>(lines.size(), kValues);
+    for (size_t k = 1; k <= read; ++k) G.DEFAULT[k] = lines[k - 1];
     std::vector<std::string> refused;
     if (read == kValues) CheckStoredDefaults(G.DEFAULT, read, DefaultFile(), refused);
     ShowStartupReport(sys, refused);

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "commons/defaults_file.hpp"
+#include "platform/base/display_table.hpp"
 #include "platform/base/version.hpp"
 #include "platform/screen/screen_facility.hpp"
 
@@ -52,9 +53,12 @@ void MainMenu::FirstStart() {
     m_screen_on_display = Shown::Intro;
     WaitKey();
     G.STARTED = kYes;
-    if (!ReadDefaultsAtStart(sys, G)) {
+    std::string unusable;
+    if (!ReadDefaultsAtStart(sys, G, &unusable)) {
         con.Cls();
-        con.PrintAt(12, 20, "WARNING: Could not find DEFAULT.DAT");
+        // A file that is there but cannot be used says why; only a missing one is not found.
+        std::string warning = unusable.empty() ? "Could not find DEFAULT.DAT" : unusable;
+        con.PrintAt(12, 20, ("WARNING: " + warning).substr(0, 61));
         con.Beep();
         con.PrintAt(13, 18, "You must load or create defaults before");
         con.PrintAt(14, 18, "attempting to use the ACCESS functions");
@@ -139,7 +143,7 @@ void MainMenu::PrintTrace() {
     auto printer = sys.printers.Open(1);
     bool ok = printer != nullptr;
     for (int i = 1; i <= 250 && ok; ++i)
-        if (!G.TRACE[i].empty()) ok = printer->WriteLine(G.TRACE[i]);
+        if (!G.TRACE[i].empty()) ok = printer->WriteLine(PrintedTraceLine(G.TRACE[i]));
     ok = ok && printer->Flush();  // the port holds lines: the last of them go out here
     if (!ok) ShowMessage("The printer LPT1 is not ready; the trace was not printed");
 }

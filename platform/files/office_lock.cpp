@@ -37,8 +37,9 @@ OfficeLock::~OfficeLock() {
 
 OfficeLock::Result OfficeLock::Take(const std::string& folder) {
     std::string path = folder + "/" + kOfficeLockName;
-    // Not inherited by print commands: a print job still running must not hold the folder.
-    int flags = O_NOFOLLOW | O_CLOEXEC;
+    // Not inherited by print commands: a print job still running must not hold the folder. Not held
+    // up by a FIFO planted under the lock's name.
+    int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
     bool writable = fd >= 0;
     if (!writable) fd = ::open(path.c_str(), O_RDONLY | flags);  // another user's lock file

@@ -1,9 +1,13 @@
 // The real krx0 in a pseudo-terminal: what the operator sees of the intro, the menu and the help,
 // the keys as a terminal sends them, a window too small, and the terminal given back on every end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
@@ -140,6 +144,69 @@ TEST_F(MainMenuE2e, EndingSignalsRestoreTheTerminal) {
         else
             EXPECT_EQ(status->signal, sig) << status->Describe();
         EXPECT_EQ(p.RestoreProblems(), "");
+    }
+}
+
+// The soft core file limit of a running process, as /proc shows it ("0", "unlimited").
+std::string CoreLimitOf(pid_t pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line))
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream fields(line.substr(std::string("Max core file size").size()));
+            std::string soft;
+            fields >> soft;
+            return soft;
+        }
+    return "?";
+}
+
+bool CoreIn(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("core")) return true;
+    return false;
+}
+
+// The request tables hold consumers' numbers the whole time: a crash at the menu writes no core,
+// even where the limit the program was given allows one, unless krx.conf says CORE = allow.
+TEST_F(MainMenuE2e, ACrashAtTheMenuWritesNoCoreUnlessTheSettingAllowsIt) {
+    rlimit given{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &given), 0);
+    std::ifstream pattern_file("/proc/sys/kernel/core_pattern");
+    std::string pattern;
+    std::getline(pattern_file, pattern);
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitizer = true;  // it handles the crash itself and writes no core
+#else
+    const bool sanitizer = false;
+#endif
+    // Whether this machine would write a core file into the folder at all.
+    const bool cores_here = given.rlim_max != 0 && !pattern.empty() && pattern[0] != '|' &&
+                            pattern.find('/') == std::string::npos && !sanitizer;
+    const std::string conf = *work.Read("krx.conf");
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "CORE = allow" : "no CORE setting");
+        work.Write("krx.conf", conf + (allowed ? "CORE = allow\n" : ""));
+        PtyProgram p(Credit().CoreFiles());
+        ASSERT_NO_FATAL_FAILURE(ToMenu(p));
+        std::string limit = CoreLimitOf(p.pid());
+        if (!allowed || given.rlim_max == 0)
+            EXPECT_EQ(limit, "0");
+        else
+            EXPECT_NE(limit, "0");
+        p.Signal(SIGSEGV);
+        auto status = p.WaitExit(30);
+        ASSERT_TRUE(status) << p.Dump();
+        EXPECT_EQ(p.RestoreProblems(), "");
+        if (!allowed) {
+            EXPECT_FALSE(status->core_dumped) << status->Describe();
+            EXPECT_FALSE(CoreIn(work.path()));
+        } else if (cores_here) {
+            EXPECT_TRUE(status->core_dumped) << status->Describe();
+            EXPECT_TRUE(CoreIn(work.path()));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+            if (entry.path().filename().string().starts_with("core")) std::filesystem::remove(entry.path());
     }
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
 #include "platform/base/version.hpp"
@@ -76,6 +79,39 @@ TEST(KeptOnEnding, TheTerminalGoneWritesThePostedRequests) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->signal, SIGHUP) << status->Describe();
     ExpectBothWritten(work);
+}
+
+// A request file of 100 MB (a million copies of one request) fails to load at its 201st request,
+// read no further than that, and is kept aside whole; the program's memory stays a few MB.
+TEST(LoadFailure, AHundredMegabyteRequestFileFailsInAFewMegabytes) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    std::string request = "SMITH\r\nJOHN\r\n\r\n\r\n123-45-6789\r\n";
+    for (int field = 6; field <= 27; ++field) request += field == 16 ? "SPRINGFIELD\r\n" : "\r\n";
+    const size_t copies = 100'000'000 / request.size() + 1;
+    {
+        std::string block;
+        for (int i = 0; i < 1000; ++i) block += request;
+        std::ofstream out(work.Path("CLIENT.DAT"), std::ios::binary);
+        for (size_t i = 0; i < copies / 1000; ++i) out << block;
+        ASSERT_TRUE(out);
+    }
+    const auto size = std::filesystem::file_size(work.Path("CLIENT.DAT"));
+    ASSERT_GE(size, 100'000'000u - 1000 * request.size());
+
+    PtyProgram p(Launch(KrxProgram(1)).In(work.path()));
+    ASSERT_TRUE(p.WaitForText(14, 19, "Create new data (Y/N):Y")) << p.Dump();
+    p.Type("n\r");
+    ASSERT_TRUE(p.WaitForTextAnywhere("An error was encountered while loading that file", 30)) << p.Dump();
+    ASSERT_TRUE(p.WaitForTextAnywhere(
+        "CLIENT.DAT holds more than 200 requests (request 201 begins at line 5401)", 30))
+        << p.Dump();
+    auto peak_kb = p.StatusValue("VmHWM");
+    ASSERT_TRUE(peak_kb);
+    EXPECT_LT(*peak_kb, 50 * 1024) << "peak resident memory in kB";
+    EXPECT_TRUE(p.WaitForTextAnywhere("The file was kept as CLIENT.DAT.damaged")) << p.Dump();
+    EXPECT_EQ(std::filesystem::file_size(work.Path("CLIENT.DAT.damaged")), size);
+    EXPECT_EQ(std::filesystem::file_size(work.Path("CLIENT.DAT")), size) << "the file itself is untouched";
 }
 
 TEST(OfficeFolder, ASecondCopyIsRefusedAndACrashedOneBlocksNothing) {

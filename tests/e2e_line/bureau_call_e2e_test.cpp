@@ -120,6 +120,9 @@ TEST(BureauCall, Krx4OnItsOwnAgainstTheBuiltInSimulatorInRealTime) {
     EXPECT_EQ(krx4.Dump().find("4321"), std::string::npos);
     krx4.Type(" ");  // past the intro to the menu, which discards keys typed before it shows
     krx4.WaitForQuiet(0.5);
+    krx4.Type("`");  // the trace of the call, after the reply: its CTRL-S as a tag, not a raw byte
+    ASSERT_TRUE(krx4.WaitFor([&] { return Has(work.Read("LPT1.TXT"), "STATUS=Terminating Connection"); }))
+        << krx4.Dump();
     krx4.F(9);
     auto status = krx4.WaitExit();
     ASSERT_TRUE(status);
@@ -136,6 +139,14 @@ TEST(BureauCall, Krx4OnItsOwnAgainstTheBuiltInSimulatorInRealTime) {
     EXPECT_TRUE(
         Has(printed, " \r\nDTEC-123-45-6789.\r\n\r\nDTEC SEARCH\r\nSOCIAL SECURITY NUMBER 123-45-6789\r\n"))
         << printed.value_or("(no LPT1.TXT)");
+    EXPECT_TRUE(Has(printed, "\r\nSEND >>DTEC-123-45-6789.{CTRL S}<<\r\n")) << *printed;
+    for (size_t i = 0; i < printed->size(); ++i) {
+        auto code = static_cast<unsigned char>((*printed)[i]);
+        if (code < 32 && code != '\r' && code != '\n') {
+            ADD_FAILURE() << "code " << int(code) << " at byte " << i << " of LPT1.TXT";
+            break;
+        }
+    }
     NoLockLeft(work);
 }
 

@@ -136,9 +136,10 @@ TEST(SecurityCodeE2E, ACoreAfterTheLogInHoldsNoCopyOfTheCodeAndAQuitWritesNoCore
     work.Write("bureau.code", code + "\n");
     BureauProcess bureau({"--member", "1234567", "--code-file", work.Path("bureau.code"), "--connect-delay",
                           "2", "--char-time", "0.002", "--log", work.Path("bureau.log")});
-    WriteSetup(work, bureau.device());
+    // Core files allowed by the settings too: the call itself still writes none.
+    WriteSetup(work, bureau.device(), "CORE = allow\n");
 
-    PtyProgram krx4(Launch(KrxProgram(4)).In(work.path()));
+    PtyProgram krx4(Launch(KrxProgram(4)).In(work.path()).CoreFiles());
     StartTerminalMode(krx4, code, "Y");
     // Logged in: terminal mode shows its screen only once the bureau has said PROCEED.
     ASSERT_TRUE(krx4.WaitForText(25, 14, "F10=Return to Menu", kCall)) << krx4.Dump();

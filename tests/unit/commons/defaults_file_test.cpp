@@ -1,6 +1,10 @@
 #include "commons/defaults_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "drive/headless.hpp"
 #include "forms/form_tables.hpp"
@@ -47,6 +51,32 @@ TEST(LoadDefaults, MissingFileAndLfOnlyLines) {
     EXPECT_EQ(h.G.BAUD, "1200");
 }
 
+// A DEFAULT.DAT that is there but cannot be used says why, and only a missing one is not found.
+TEST(LoadDefaults, AFileThatCannotBeUsedSaysWhy) {
+    std::string eleven = DefaultsFile(std::vector<std::string>(kTwelve.begin(), kTwelve.begin() + 11));
+    struct Case {
+        std::string name;
+        std::function<void(Headless&)> make;
+        std::string unusable;
+    } cases[] = {
+        {"missing", [](Headless&) {}, ""},
+        {"a FIFO", [](Headless& h) { ASSERT_EQ(::mkfifo(h.Path("DEFAULT.DAT").c_str(), 0600), 0); },
+         "DEFAULT.DAT is a FIFO, not a file"},
+        {"a directory", [](Headless& h) { std::filesystem::create_directory(h.Path("DEFAULT.DAT")); },
+         "DEFAULT.DAT is a directory, not a file"},
+        {"eleven lines", [&](Headless& h) { h.WriteFile("DEFAULT.DAT", eleven); },
+         "DEFAULT.DAT has only 11 of its 12 lines"},
+    };
+    for (const auto& c : cases) {
+        Headless h;
+        c.make(h);
+        std::string unusable = "not set";
+        EXPECT_FALSE(LoadDefaults(h.G, h.files, nullptr, &unusable)) << c.name;
+        EXPECT_EQ(unusable, c.unusable) << c.name;
+        EXPECT_FALSE(h.G.DEFAULTSLOADED) << c.name;
+    }
+}
+
 // A value the defaults editor would not take is taken as empty, as an unreadable one is, and named
 // with its file, line and reason; the other values load as usual.
 TEST(LoadDefaults, ValuesOutsideTheEditorsRulesAreTakenAsEmptyAndReported) {
@@ -67,8 +97,8 @@ TEST(LoadDefaults, ValuesOutsideTheEditorsRulesAreTakenAsEmptyAndReported) {
         {11, "99999999999",
          "DEFAULT.DAT line 11 (message pause) is 11 characters long; its field holds 1; it is "
          "taken as empty"},
-        {1, std::string(1000000, '7'),
-         "DEFAULT.DAT line 1 (member number) is 1000000 characters long; its field holds 10; it is taken as "
+        {1, std::string(4000, '7'),
+         "DEFAULT.DAT line 1 (member number) is 4000 characters long; its field holds 10; it is taken as "
          "empty"},
         {1,
          "1234\x13"

@@ -210,12 +210,20 @@ TEST(MainMenu, KeyTypedDuringAMessageIsDiscarded) {
     EXPECT_EQ(r.started.size(), 1u);
 }
 
+// The print shows the control characters a trace line holds (a SEND line keeps the CTRL-S it sent)
+// by their tags, as the session log does: a raw CTRL-S deselects many printers. The trace itself
+// stays as it was.
 TEST(MainMenu, BacktickPrintsTheTraceOnLpt1) {
     MenuFixture m;
     m.h.G.TRACE[1] = "SEND >>AT Z<<";
     m.h.G.TRACE[3] = "READCOM RETURNS >>OK<<";
+    m.h.G.TRACE[4] = "SEND >>DTEC-123-45-6789.\x13<<";
+    m.h.G.TRACE[5] = "SEND >>A\rB\x1b[2J\x07<<";
     m.Start("CREDIT", "`");
-    EXPECT_EQ(m.h.printers.lines[1], (std::vector<std::string>{"SEND >>AT Z<<", "READCOM RETURNS >>OK<<"}));
+    EXPECT_EQ(m.h.printers.lines[1], (std::vector<std::string>{"SEND >>AT Z<<", "READCOM RETURNS >>OK<<",
+                                                               "SEND >>DTEC-123-45-6789.{CTRL S}<<",
+                                                               "SEND >>A{C/R}B{esc}[2J{CTRL G}<<"}));
+    EXPECT_EQ(m.h.G.TRACE[4], "SEND >>DTEC-123-45-6789.\x13<<");
 
     MenuFixture offline;
     offline.h.printers.offline[1] = true;

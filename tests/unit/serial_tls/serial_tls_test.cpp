@@ -6,6 +6,11 @@
 #include "platform/ports/serial_tls.hpp"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -96,14 +101,20 @@ TEST_F(TlsPortTest, AClientCertificateForAGatewayThatAsksForOne) {
 
 TEST_F(TlsPortTest, TlsFilesThatCannotBeUsedAreNoUsableDevice) {
     std::string missing = pki.folder() + "/missing.pem";
+    // A FIFO, whose reading would wait for a writer for ever, is named for what it is.
+    std::string fifo = pki.folder() + "/fifo.pem";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         TlsFiles files;
-        const char* named;  // the file the detail names
+        const char* named;  // what the detail says
     };
     for (const Case& c : {Case{{missing, "", ""}, "missing.pem"},
                           Case{{gateway.key, "", ""}, "gateway.key"},  // a key where CAs belong
                           Case{{ca.cert, missing, ""}, "missing.pem"},
-                          Case{{ca.cert, gateway.cert, ca.key}, "office-ca.key"}}) {  // not its key
+                          Case{{ca.cert, gateway.cert, ca.key}, "office-ca.key"},  // not its key
+                          Case{{fifo, "", ""}, "fifo.pem is a FIFO, not a file"},
+                          Case{{ca.cert, fifo, ""}, "fifo.pem is a FIFO, not a file"},
+                          Case{{ca.cert, gateway.cert, fifo}, "fifo.pem is a FIFO, not a file"}}) {
         OpenResult r = OpenTlsPort("localhost:4001", Settings1200(), c.files);
         EXPECT_FALSE(r.port);
         EXPECT_EQ(r.status, SerialStatus::NoDevice);
