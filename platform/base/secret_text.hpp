@@ -46,15 +46,17 @@ class BasicSecretText {
         return *this;
     }
 
-    // The text of source, which is left empty with its whole buffer cleansed.
-    static BasicSecretText Taken(std::string& source) {
-        BasicSecretText taken(source);
+    // The text of source (a std::string), which is left empty with its whole buffer cleansed.
+    template <class String>
+    static BasicSecretText Taken(String& source) {
+        BasicSecretText taken(std::string_view(source.data(), source.size()));
         Erase(source);
         return taken;
     }
     // Cleanses the string's whole buffer, also what lies beyond its end from a longer earlier value;
     // the string is empty afterwards.
-    static void Erase(std::string& text) {
+    template <class String>
+    static void Erase(String& text) {
         text.resize(text.capacity());
         OPENSSL_cleanse(text.data(), text.size());
         text.clear();
