@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto mode = static_cast<krx::PrintMode>((data[0] >> 6) % 3);
     std::string taken, carry;
     // A lost carrier ends the call as the access program ends it.
-    auto ReadPieces = [&] {
+    auto read_pieces = [&] {
         (void)p.replies().OpenPrinterOutput();
         (void)p.modem().OpenSerialPort();
         state.phase = krx::Phase::Online;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     m.Run([&](krx::Program&) {
         try {
-            ReadPieces();
+            read_pieces();
         } catch (const krx::CallEnded& ended) {
             p.ending().EndCall(ended.outcome);
         }
