@@ -3,8 +3,8 @@
 //
 //   call_state     the variables the layers share (CallState), handed to each by reference;
 //                  access_kind, the kind of call read from G.ACCESS
-//   call_trace     the communication trace and the progress line; display_table, the character
-//                  tags they show; session_log, the installer's record of the line
+//   call_trace     the communication trace and the progress line (the character tags they show
+//                  are platform/base/display_table); session_log, the installer's record of the line
 //   line           SEND and READCOM on the open serial port; line_failure, what they throw
 //   replies        the printer output (printer_output) and the bureau's replies
 //   call_keys      F9 and F10, which end a call at any time

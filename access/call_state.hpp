@@ -9,10 +9,10 @@
 #include <string>
 
 #include "access/access_kind.hpp"
-#include "access/display_table.hpp"
 #include "commons/defaults.hpp"
 #include "commons/program.hpp"
 #include "commons/text.hpp"
+#include "platform/base/display_table.hpp"
 #include "platform/base/secret_text.hpp"
 
 namespace krx {

@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "access/display_table.hpp"
 #include "platform/base/clock.hpp"
+#include "platform/base/display_table.hpp"
 #include "platform/base/secret_text.hpp"
 #include "platform/files/append_file.hpp"
 

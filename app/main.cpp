@@ -15,6 +15,7 @@
 #include "platform/ports/serial.hpp"
 #include "platform/screen/screen_facility.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "retention/retain_at_start.hpp"
 #include "sim/sim_port.hpp"
 
 int main(int argc, char** argv) {
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
     Console con(*terminal, facility);
     RealClock clock;
     clock.before_wait = [&] { con.Present(); };
+    // Consumer data kept past RETAIN_DAYS, named (or removed) while the office lock is held.
+    for (std::string& line : RetainAtStart(settings, clock, LedgerRecorder(settings, clock, "at start-up")))
+        settings.AddProblem(std::move(line));
     FileStore files(settings);
     SettingsPrinters printers(settings);
     SettingsSerialPorts serial(settings, clock);

@@ -11,6 +11,9 @@ endforeach()
 if(TARGET krx-bureau)
     install(TARGETS krx-bureau RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+install(TARGETS krx-import RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/demo/applicants.csv DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(TARGETS krx-purge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 file(GLOB krx_screens ${CMAKE_SOURCE_DIR}/screens/*.SCR)
 install(FILES ${krx_screens} DESTINATION ${CMAKE_INSTALL_DATADIR}/krx/screens)
@@ -22,7 +25,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCD
 find_program(GZIP gzip REQUIRED)
 install(CODE "
     set(KRX_VERSION \"${PROJECT_VERSION}\")
-    set(KRX_MAN_SOURCES \"${CMAKE_SOURCE_DIR}/docs/krx.1.in;${CMAKE_SOURCE_DIR}/docs/krx-bureau.1.in\")
+    set(KRX_MAN_SOURCES \"${CMAKE_SOURCE_DIR}/docs/krx.1.in;${CMAKE_SOURCE_DIR}/docs/krx-bureau.1.in;${CMAKE_SOURCE_DIR}/docs/krx-import.1.in;${CMAKE_SOURCE_DIR}/docs/krx-purge.1.in\")
     set(KRX_MAN_WORK \"${CMAKE_BINARY_DIR}/man\")
     set(KRX_DATADIR_NAME \"${CMAKE_INSTALL_DATADIR}/krx\")
     set(KRX_DOCDIR_NAME \"${CMAKE_INSTALL_DOCDIR}\")

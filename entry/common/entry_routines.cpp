@@ -18,7 +18,11 @@ std::string Fitted(std::string text) {
 void PrepareStartedAlone(Program& p) {
     SharedState& G = p.G;
     if (G.STARTED || !G.DEFAULTFILE.empty()) return;
-    if (!LoadDefaults(G, p.sys.files)) {
+    FindRequestFiles(G, p.sys.files);
+}
+
+void FindRequestFiles(SharedState& G, FileStore& files) {
+    if (!LoadDefaults(G, files)) {
         G.PAUSE = "2";
         G.DRIVE = "";
     }

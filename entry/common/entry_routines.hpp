@@ -17,6 +17,11 @@ namespace krx {
 // every key leads where it leads from the menu.
 void PrepareStartedAlone(Program& p);
 
+// Where the request files are, found as the main menu's first start finds them: DEFAULT.DAT's data
+// drive (a folder by krx.conf) when DEFAULT.DAT loads, the office folder when it does not. Sets
+// G.DRIVE and the request paths (and a message pause of 2 seconds without a DEFAULT.DAT).
+void FindRequestFiles(SharedState& G, FileStore& files);
+
 // Asks "Create new data (Y/N)" with the field input routine, offering "N" when the request is
 // loaded and "Y" when it is not; true for Y. F10 there goes to the main menu.
 bool AskCreateNewData(Program& p, bool loaded);

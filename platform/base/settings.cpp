@@ -27,10 +27,15 @@ enum class Kind {
     Path,          // a file or folder
     Device,        // a device path, "tcp:HOST:PORT" or the name of a built-in port such as "sim"
     Printer,       // a device or file path, or "|command"
-    Milliseconds,  // a whole number
+    Milliseconds,  // a whole number of milliseconds
+    Days,          // a whole number of days
+    Choice,        // one of the key's words, in any case
+    Codes,         // codes of 1 to 4 letters or digits, separated by commas
 };
 
 constexpr int kMaxMilliseconds = 1000;
+// Ten years: further back than any record an office keeps to hand.
+constexpr int kMaxDays = 3650;
 
 // KRX_ variables of the system that are not settings: the bureau simulator's security code, which
 // krx-bureau reads beside the settings. Neither it nor a program started from the same shell
@@ -40,8 +45,9 @@ const char* const kNotSettings[] = {"KRX_BUREAU_CODE"};
 struct Key {
     std::string name;
     Kind kind;
-    std::function<std::string&(Settings&)> text;  // every kind but Milliseconds
-    int Settings::*number = nullptr;              // Milliseconds
+    std::function<std::string&(Settings&)> text;  // every kind but the numbers
+    int Settings::*number = nullptr;              // Milliseconds, Days
+    std::vector<std::string> words = {};          // Choice: the values it takes, in lower case
 };
 
 const std::vector<Key>& Table() {
@@ -68,6 +74,25 @@ const std::vector<Key>& Table() {
         field("TLSCERT", Kind::Path, &Settings::tlscert);
         field("TLSKEY", Kind::Path, &Settings::tlskey);
         field("LOG", Kind::Path, &Settings::log);
+        field("LEDGER", Kind::Path, &Settings::ledger);
+        t.push_back({"RESEND_DAYS", Kind::Days, nullptr, &Settings::resend_days});
+        t.push_back({"PURPOSE",
+                     Kind::Choice,
+                     [](Settings& s) -> std::string& { return s.purpose; },
+                     nullptr,
+                     {"ask", "off"}});
+        field("PURPOSES", Kind::Codes, &Settings::purposes);
+        t.push_back({"LOGSSN",
+                     Kind::Choice,
+                     [](Settings& s) -> std::string& { return s.logssn; },
+                     nullptr,
+                     {"masked", "full"}});
+        t.push_back({"RETAIN_DAYS", Kind::Days, nullptr, &Settings::retain_days});
+        t.push_back({"RETAIN",
+                     Kind::Choice,
+                     [](Settings& s) -> std::string& { return s.retain; },
+                     nullptr,
+                     {"report", "purge"}});
         return t;
     }();
     return table;
@@ -141,22 +166,64 @@ bool IsRelativePath(const std::string& value, Kind kind) {
                    Upper(value.substr(0, 4)) != "TLS:";
         case Kind::Text:
         case Kind::Milliseconds:
+        case Kind::Days:
+        case Kind::Choice:
+        case Kind::Codes:
             break;
     }
     return false;
 }
 
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "CRED, empl" as "CRED,EMPL"; "" when it is not a list of codes.
+std::string CodeList(const std::string& value) {
+    std::string list;
+    std::istringstream in(value);
+    std::string code;
+    while (std::getline(in, code, ',')) {
+        code = Upper(Stripped(code));
+        if (code.empty() || code.size() > 4 || !std::all_of(code.begin(), code.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c));
+            }))
+            return "";
+        list += (list.empty() ? "" : ",") + code;
+    }
+    return value.empty() || value.back() == ',' ? "" : list;
+}
+
 // Sets one key from text; returns what is wrong, or "".
 std::string Apply(Settings& s, const Key& key, const std::string& value) {
-    if (key.kind == Kind::Milliseconds) {
+    if (key.kind == Kind::Milliseconds || key.kind == Kind::Days) {
+        bool days = key.kind == Kind::Days;
+        int most = days ? kMaxDays : kMaxMilliseconds;
         bool digits = !value.empty() && value.size() <= 5 &&
                       std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-        int ms = digits ? std::stoi(value) : -1;
-        if (ms < 0 || ms > kMaxMilliseconds)
-            return key.name + " must be a whole number of milliseconds from 0 to " +
-                   std::to_string(kMaxMilliseconds) + ", not " + Quoted(value) + "; it stays " +
+        int number = digits ? std::stoi(value) : -1;
+        if (number < 0 || number > most)
+            return key.name + " must be a whole number of " + (days ? "days" : "milliseconds") +
+                   " from 0 to " + std::to_string(most) + ", not " + Quoted(value) + "; it stays " +
                    std::to_string(s.*key.number);
-        s.*key.number = ms;
+        s.*key.number = number;
+        return "";
+    }
+    if (key.kind == Kind::Choice) {
+        std::string word = Lower(value);
+        if (std::find(key.words.begin(), key.words.end(), word) == key.words.end())
+            return key.name + " must be \"" + key.words[0] + "\" or \"" + key.words[1] + "\", not " +
+                   Quoted(value) + "; it stays \"" + key.text(s) + "\"";
+        key.text(s) = word;
+        return "";
+    }
+    if (key.kind == Kind::Codes) {
+        std::string list = CodeList(value);
+        if (list.empty())
+            return key.name + " must be codes of 1 to 4 letters or digits separated by commas, not " +
+                   Quoted(value) + "; it stays " + key.text(s);
+        key.text(s) = list;
         return "";
     }
     key.text(s) = value;
@@ -276,13 +343,21 @@ std::string Settings::Get(const std::string& key) const {
     if (!k) return "";
     // The table's accessors take the settings to write them; reading through them changes nothing.
     Settings& self = const_cast<Settings&>(*this);
-    return k->kind == Kind::Milliseconds ? std::to_string(self.*k->number) : k->text(self);
+    return k->number ? std::to_string(self.*k->number) : k->text(self);
 }
 
 std::string Settings::Set(const std::string& key, const std::string& value) {
     const Key* k = Find(key);
     if (!k) return Quoted(key) + " is not a setting";
     return Apply(*this, *k, value);
+}
+
+std::vector<std::string> Settings::PurposeCodes() const {
+    std::vector<std::string> codes;
+    std::istringstream in(purposes);
+    std::string code;
+    while (std::getline(in, code, ',')) codes.push_back(code);
+    return codes;
 }
 
 std::vector<std::string> Settings::Keys() {

@@ -19,6 +19,14 @@
 //   SIM             options of the built-in simulator, as krx-bureau takes them
 //                   (for example "--member 1234567 --code 4321")
 //   ESCDELAY        milliseconds after a lone ESC before it counts as the Esc key
+//   LEDGER          the inquiry ledger every call is recorded in ("" = none)
+//   RESEND_DAYS     days within which an answered request is not sent again unasked (0 = no check)
+//   PURPOSE         "ask": the access form asks for a permissible purpose; "off" (the default)
+//   PURPOSES        the purpose codes the form takes, separated by commas
+//   LOGSSN          "masked" (the default): the session log shows social security numbers as
+//                   XXX-XX- and the last four digits; "full": as they went on the line
+//   RETAIN_DAYS     days that backups, kept copies, printer files and session log lines are kept (730)
+//   RETAIN          "report" (the default) names what is older at start-up, "purge" removes it then
 // A relative path in krx.conf is taken from the folder of krx.conf. A key that is not a setting, a
 // value that does not fit its key and a KRX_ variable that names no setting are not used: each is
 // kept in problems() in plain words, for the start-up report.
@@ -73,6 +81,19 @@ class Settings {
     std::string tlscert;
     std::string tlskey;
     std::string log;
+    std::string ledger = "LEDGER.CSV";
+    int resend_days = 7;
+    std::string purpose = "off";
+    std::string purposes = "CRED,EMPL,INSU,RENT,COLL,ACCT";
+    std::string logssn = "masked";
+
+    bool AsksPurpose() const { return purpose == "ask"; }
+    // The codes of PURPOSES, in their order.
+    std::vector<std::string> PurposeCodes() const;
+    bool LogsFullSsn() const { return logssn == "full"; }
+    int retain_days = 730;
+    std::string retain = "report";
+    bool PurgesAtStart() const { return retain == "purge"; }
 
   private:
     std::vector<std::string> m_problems;

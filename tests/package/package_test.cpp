@@ -111,6 +111,15 @@ TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
     EXPECT_NE(Output(InstalledBin() + "/krx-bureau --help", status).find("usage: krx-bureau"),
               std::string::npos);
     EXPECT_EQ(status, 0);
+    EXPECT_NE(Output(InstalledBin() + "/krx-import --help", status).find("Usage: krx-import"),
+              std::string::npos);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(Output(InstalledBin() + "/krx-purge --help", status).find("usage: krx-purge"),
+              std::string::npos);
+    EXPECT_EQ(status, 0);
+    std::string prefix = std::filesystem::path(InstalledBin()).parent_path().string();
+    EXPECT_TRUE(std::filesystem::exists(prefix + "/share/man/man1/krx-import.1.gz"));
+    EXPECT_TRUE(std::filesystem::exists(prefix + "/share/man/man1/krx-purge.1.gz"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "drive/headless.hpp"
 
@@ -34,6 +35,32 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
         {"ESCDELAY = -5", "ESCDELAY", "25",
          "krx.conf line 1: ESCDELAY must be a whole number of milliseconds from 0 to 1000, not \"-5\"; it "
          "stays 25"},
+        {"LEDGER =", "LEDGER", "", ""},
+        {"RESEND_DAYS = 0", "RESEND_DAYS", "0", ""},
+        {"RESEND_DAYS = seven", "RESEND_DAYS", "7",
+         "krx.conf line 1: RESEND_DAYS must be a whole number of days from 0 to 3650, not \"seven\"; it "
+         "stays "
+         "7"},
+        {"PURPOSE = Ask", "PURPOSE", "ask", ""},
+        {"PURPOSE = yes", "PURPOSE", "off",
+         "krx.conf line 1: PURPOSE must be \"ask\" or \"off\", not \"yes\"; it stays \"off\""},
+        {"PURPOSES = cred, Empl ,X1", "PURPOSES", "CRED,EMPL,X1", ""},
+        {"PURPOSES = CRED,,EMPL", "PURPOSES", "CRED,EMPL,INSU,RENT,COLL,ACCT",
+         "krx.conf line 1: PURPOSES must be codes of 1 to 4 letters or digits separated by commas, not "
+         "\"CRED,,EMPL\"; it stays CRED,EMPL,INSU,RENT,COLL,ACCT"},
+        {"PURPOSES = CREDIT", "PURPOSES", "CRED,EMPL,INSU,RENT,COLL,ACCT",
+         "krx.conf line 1: PURPOSES must be codes of 1 to 4 letters or digits separated by commas, not "
+         "\"CREDIT\"; it stays CRED,EMPL,INSU,RENT,COLL,ACCT"},
+        {"LOGSSN = FULL", "LOGSSN", "full", ""},
+        {"LOGSSN = clear", "LOGSSN", "masked",
+         "krx.conf line 1: LOGSSN must be \"masked\" or \"full\", not \"clear\"; it stays \"masked\""},
+        {"RETAIN_DAYS = 365", "RETAIN_DAYS", "365", ""},
+        {"RETAIN_DAYS = two years", "RETAIN_DAYS", "730",
+         "krx.conf line 1: RETAIN_DAYS must be a whole number of days from 0 to 3650, not \"two years\"; it "
+         "stays 730"},
+        {"RETAIN = Purge", "RETAIN", "purge", ""},
+        {"RETAIN = delete", "RETAIN", "report",
+         "krx.conf line 1: RETAIN must be \"report\" or \"purge\", not \"delete\"; it stays \"report\""},
     };
     for (const auto& c : cases) {
         Settings s;
@@ -48,10 +75,19 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
 // The environment goes through the same table as the file: every key has its KRX_ variable, which
 // wins over krx.conf.
 TEST(Settings, EveryKeyHasItsEnvironmentVariableOverTheFile) {
+    // Keys whose values are not paths: one value for the file, another for the environment.
+    const std::map<std::string, std::pair<std::string, std::string>> typed = {
+        {"ESCDELAY", {"30", "40"}},      {"RESEND_DAYS", {"3", "14"}},   {"PURPOSE", {"off", "ask"}},
+        {"PURPOSES", {"CRED", "EMPL"}},  {"LOGSSN", {"masked", "full"}}, {"RETAIN_DAYS", {"365", "90"}},
+        {"RETAIN", {"report", "purge"}},
+    };
     for (const std::string& key : Settings::Keys()) {
         Settings s;
-        std::string value = key == "ESCDELAY" ? "40" : "/from/env/" + key;
-        s.LoadText(key + " = " + (key == "ESCDELAY" ? "30" : "/from/file"));
+        auto values = typed.count(key)
+                          ? typed.at(key)
+                          : std::pair<std::string, std::string>{"/from/file", "/from/env/" + key};
+        std::string value = values.second;
+        s.LoadText(key + " = " + values.first);
         s.LoadEnvironment({"PATH=/usr/bin", "KRX_" + key + "=" + value});
         EXPECT_EQ(s.Get(key), value) << key;
         EXPECT_EQ(s.problems(), std::vector<std::string>{}) << key;

@@ -1,4 +1,4 @@
-#include "access/display_table.hpp"
+#include "platform/base/display_table.hpp"
 
 namespace krx {
 

@@ -1,0 +1,200 @@
+#include "import/import_command.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "commons/shared_state.hpp"
+#include "entry/common/entry_routines.hpp"
+#include "import/csv_table.hpp"
+#include "import/reject_report.hpp"
+#include "platform/base/version.hpp"
+#include "platform/files/files.hpp"
+#include "platform/files/office_lock.hpp"
+
+namespace krx {
+namespace {
+
+// Larger than any office's export of applicants; a bigger file is not one to import.
+constexpr size_t kMaxInputBytes = 16 * 1024 * 1024;
+
+const WriteOptions kReportOptions{0600, FileMode::Always, false};
+
+bool KindNamed(const std::string& word, ImportKind& kind) {
+    if (word == "credit")
+        kind = ImportKind::Credit;
+    else if (word == "socsec")
+        kind = ImportKind::Socsec;
+    else if (word == "decode")
+        kind = ImportKind::Decode;
+    else
+        return false;
+    return true;
+}
+
+// The input as the file store takes it: a name is never read as a drive letter (B:LIST.CSV).
+std::string InputName(const std::string& path) { return path.starts_with("/") ? path : "./" + path; }
+
+std::string Plural(int n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+struct Importer {
+    ImportKind kind;
+    std::string input;
+    FileStore& files;
+    ImportRun run;
+
+    ImportRun Fail(const std::string& what) {
+        run.err += "krx-import: " + what + "; nothing imported\n";
+        run.status = kImportNothingDone;
+        return run;
+    }
+
+    // The request file's name as the programs write it, and where that is when it names a drive.
+    std::string Shown(const std::string& name) const {
+        return name.size() > 2 && name[1] == ':' ? name + " (" + files.Resolve(name) + ")" : name;
+    }
+
+    ImportRun Run(SharedState& G);
+};
+
+ImportRun Importer::Run(SharedState& G) {
+    FindRequestFiles(G, files);
+    const std::string& target = kind == ImportKind::Credit   ? G.CLIENTFILE
+                                : kind == ImportKind::Socsec ? G.SOCSECFILE
+                                                             : G.DECODEFILE;
+    std::vector<ClientRecord> clients;
+    ListEntries entries{};
+    if (kind == ImportKind::Credit) {
+        ClientFileRead read = ReadClientFile(files, target);
+        bool absent = read.status == RequestFileStatus::Unreadable && read.fault.error == ENOENT;
+        if (read.status != RequestFileStatus::Loaded && !absent)
+            return Fail(DescribeLoadFault(target, read.fault));
+        clients = std::move(read.records);
+    } else {
+        ListFileRead read =
+            ReadListFile(files, target, kind == ImportKind::Socsec ? kSocsecEntries : kDecodeEntries);
+        bool absent = read.status == RequestFileStatus::Unreadable && read.fault.error == ENOENT;
+        if (read.status != RequestFileStatus::Loaded && !absent)
+            return Fail(DescribeLoadFault(target, read.fault));
+        entries = read.entries;
+    }
+
+    FileBytes bytes = files.ReadBytes(InputName(input));
+    if (!bytes.bytes) return Fail(input + ": " + bytes.result.Reason());
+    if (bytes.bytes->size() > kMaxInputBytes) return Fail(input + " is larger than 16 MB");
+    CsvTable table = ReadCsv(*bytes.bytes);
+    if (!table.error.empty()) return Fail(input + " " + table.error);
+    ImportResult result = ImportRows(kind, table, clients, entries);
+    if (!result.error.empty()) return Fail(input + " " + Visible(result.error));
+    for (const auto& note : result.notes) run.err += "krx-import: " + input + ": " + Visible(note) + "\n";
+
+    std::string report = RejectReportName(input);
+    if (!result.refused.empty()) {
+        FileResult written = files.WriteLines(
+            InputName(report), RejectReportLines(result, table.separator, table.byte_order_mark),
+            kReportOptions);
+        if (!written.ok()) return Fail("the reject report " + written.Describe());
+    }
+    if (result.added > 0) {
+        FileResult written;
+        if (kind == ImportKind::Credit) {
+            PutClientTable(G, result.clients);
+            written = WriteClientFile(files, target, G);
+        } else {
+            written = WriteListFile(files, target, result.entries);
+        }
+        if (!written.ok()) {
+            if (!result.refused.empty()) std::remove(files.Resolve(InputName(report)).c_str());
+            return Fail(target + " could not be written: " + written.Describe());
+        }
+    }
+
+    std::string& out = run.out;
+    out += input + ": " + Plural(result.rows_read, "row", "rows") + " read, ";
+    if (kind == ImportKind::Credit) {
+        out += Plural(result.added, "request", "requests") + " added to " + Shown(target) + " (" +
+               std::to_string(result.clients.size()) + " of 200 in it)";
+    } else {
+        int used = 0;
+        for (int e = 1; e <= kListEntries; ++e) used += result.entries[e].empty() ? 0 : 1;
+        out += Plural(result.added, "entry", "entries") + " added to " + Shown(target) + " (" +
+               std::to_string(used) + " of its 15 entries in use)";
+    }
+    out += ", " + Plural(static_cast<int>(result.refused.size()), "row", "rows") + " refused\n";
+    for (const auto& refused : result.refused)
+        out += "  row " + std::to_string(refused.row.number) + ": " + Visible(refused.reason) + "\n";
+    if (result.values_without_periods > 0)
+        out += Plural(result.values_without_periods, "value", "values") +
+               " had a period left out, as the form leaves it out\n";
+    if (!result.refused.empty()) out += "The refused rows are in " + report + "\n";
+    run.status = result.refused.empty() ? kImportAllTaken : kImportSomeRefused;
+    return run;
+}
+
+ImportRun UsageError(const std::string& what) {
+    ImportRun run;
+    run.err = "krx-import: " + what +
+              "\nUsage: krx-import credit|socsec|decode FILE.csv\n"
+              "       krx-import --template credit|socsec|decode\nTry krx-import --help.\n";
+    return run;
+}
+
+}  // namespace
+
+std::string ImportUsage() {
+    return "Usage: krx-import credit|socsec|decode FILE.csv\n"
+           "       krx-import --template credit|socsec|decode\n"
+           "       krx-import --help | --version\n\n"
+           "KRX direct access terminal: adds applicants from a CSV file to the request file of the\n"
+           "credit inquiry entry (credit: CLIENT.DAT), the DTEC entry (socsec: SOCSEC.DAT) or the\n"
+           "subscriber decode entry (decode: DECODE.DAT), after the requests already in it. Run it in\n"
+           "the office folder: the file is found on DEFAULT.DAT's data drive as krx.conf maps it.\n\n"
+           "The first line of the file names the columns (--template prints one it takes). Every\n"
+           "value is made into what the entry form would store and passes the form's checks; a row\n"
+           "that does not is refused and written, with its row number and the reason, to\n"
+           "FILE.rejects.csv beside the file.\n\n"
+           "Exit status: 0 every row was taken, 1 some rows were refused, 2 a usage or file error or\n"
+           "the system in use in the folder (nothing is changed then). See krx-import(1).\n";
+}
+
+ImportRun RunImport(const std::vector<std::string>& args, const Settings& settings,
+                    const std::string& office) {
+    ImportRun run;
+    ImportKind kind = ImportKind::Credit;
+    if (args.size() == 1 && args[0] == "--help") {
+        run.out = ImportUsage();
+        run.status = kImportAllTaken;
+        return run;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        run.out = std::string("krx-import (KRX direct access terminal) ") + kVersion + "\n";
+        run.status = kImportAllTaken;
+        return run;
+    }
+    if (args.size() == 2 && args[0] == "--template") {
+        if (!KindNamed(args[1], kind)) return UsageError("--template takes credit, socsec or decode");
+        run.out = TemplateHeader(kind) + "\n";
+        run.status = kImportAllTaken;
+        return run;
+    }
+    if (args.size() != 2)
+        return UsageError(args.empty() ? "what to import is missing" : "a kind and one file, please");
+    if (!KindNamed(args[0], kind))
+        return UsageError("the kind is credit, socsec or decode, not " + Visible(args[0]));
+
+    OfficeLock::Result office_lock = OfficeLock::Take(office.empty() ? "." : office);
+    if (office_lock.in_use) {
+        run.err =
+            "krx-import: " + InUseMessage(office_lock) + "; nothing imported (leave the system first)\n";
+        return run;
+    }
+    for (const auto& problem : settings.problems()) run.err += "krx-import: " + problem + "\n";
+    FileStore files(settings, office);
+    auto G = std::make_unique<SharedState>();
+    Importer importer{kind, args[1], files, run};
+    return importer.Run(*G);
+}
+
+}  // namespace krx
