@@ -5,8 +5,19 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace krx {
+
+// A value of DEFAULT.DAT that was taken as empty.
+struct DefaultsRefusal {
+    size_t line = 0;      // 1 to 12
+    std::string setting;  // its meaning: "member number"
+    std::string value;    // as the file holds it, blanks trimmed
+    std::string why;      // "holds a control character (code 19)"
+    // The first character outside 32..126 the value holds, -1 for none.
+    int character = -1;
+};
 
 struct Defaults {
     std::string member;       // line 1, as the access form starts with it and the log-in sends it
@@ -21,16 +32,8 @@ struct Defaults {
     std::string dial_type;       // line 9, after "AT D" in the dial command
     int attempts = 0;            // line 10: dials and log-in attempts
     double pause_seconds = 0;    // line 11: how long a message stays on the status line
-};
-
-// A value of DEFAULT.DAT that was taken as empty.
-struct DefaultsRefusal {
-    size_t line = 0;      // 1 to 12
-    std::string setting;  // its meaning: "member number"
-    std::string value;    // as the file holds it, blanks trimmed
-    std::string why;      // "holds a control character (code 19)"
-    // The first character outside 32..126 the value holds, -1 for none.
-    int character = -1;
+    // The values the last reading of DEFAULT.DAT took as empty, and why.
+    std::vector<DefaultsRefusal> refused;
 };
 
 }  // namespace krx

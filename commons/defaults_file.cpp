@@ -132,6 +132,7 @@ Defaults DefaultsOf(const SharedState& G) {
     d.dial_type = G.DIALTYPE;
     d.attempts = WholeCount(G.ATTEMPTS);
     d.pause_seconds = Val(G.PAUSE);
+    d.refused = G.refused_defaults;
     return d;
 }
 

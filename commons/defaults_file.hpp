@@ -57,7 +57,7 @@ void SetRequestPaths(SharedState& G);
 void CopyDefaultsToNamed(SharedState& G);
 
 // The named values as types: numbers read as the programs read them (Val), the printer port as a
-// number when it is one, auto-dial as a flag.
+// number when it is one, auto-dial as a flag; with them the values the last reading refused.
 Defaults DefaultsOf(const SharedState& G);
 
 }  // namespace krx
