@@ -7,7 +7,7 @@
 
 #include "app/programs.hpp"
 #include "app/usage.hpp"
-#include "platform/base/ending_request.hpp"
+#include "platform/base/process_ending.hpp"
 #include "platform/base/settings.hpp"
 #include "platform/files/files.hpp"
 #include "platform/files/office_lock.hpp"
@@ -21,6 +21,7 @@
 int main(int argc, char** argv) {
     using namespace krx;
     if (AnswerStandardOption(argc, argv)) return 0;
+    InstallProcessEnding();
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
 

@@ -2,7 +2,7 @@
 // terminal emulator (libvterm), as an operator at an xterm would see it.
 //
 //   krx::e2e::PtyProgram p(Launch(krx::e2e::KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
-//   ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+//   ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
 //   p.Type("x");                      // ordinary keys, UTF-8
 //   p.F(1);                           // F1 as the terminal encodes it
 //   p.Key(VTERM_KEY_ESCAPE);          // any libvterm key: arrows, Home, Enter, Backspace...

@@ -1,6 +1,7 @@
 #include "requests/request_files.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace krx {
 namespace {
@@ -32,11 +33,16 @@ LoadFault LineFault(const std::string& text, int width, std::string_view picture
     return fault;
 }
 
-LoadFault Unreadable(const FileBytes& read) {
-    LoadFault fault;
-    fault.kind = LoadFaultKind::Unreadable;
-    fault.error = read.result.error;
-    return fault;
+// The lines of a request file; nothing, with the reason in fault, when it cannot be read.
+std::optional<std::vector<std::string>> FileLines(FileStore& files, const std::string& name,
+                                                  LoadFault& fault) {
+    FileBytes read = files.ReadBytes(name);
+    if (!read.bytes) {
+        fault.kind = LoadFaultKind::Unreadable;
+        fault.error = read.result.error;
+        return std::nullopt;
+    }
+    return SplitLines(DosText(*read.bytes));
 }
 
 }  // namespace
@@ -69,12 +75,9 @@ bool FitsPicture(std::string_view value, std::string_view picture) {
 
 ClientFileRead ReadClientFile(FileStore& files, const std::string& name) {
     ClientFileRead result;
-    FileBytes read = files.ReadBytes(name);
-    if (!read.bytes) {
-        result.fault = Unreadable(read);
-        return result;
-    }
-    std::vector<std::string> lines = SplitLines(DosText(*read.bytes));
+    std::optional<std::vector<std::string>> read = FileLines(files, name, result.fault);
+    if (!read) return result;
+    const std::vector<std::string>& lines = *read;
     for (size_t i = 0; i < lines.size(); ++i) {
         int field = static_cast<int>(i % kClientFields) + 1;
         LoadFault fault = LineFault(lines[i], kClientFieldWidths[field], ClientFieldPicture(field));
@@ -110,12 +113,9 @@ ClientFileRead ReadClientFile(FileStore& files, const std::string& name) {
 
 ListFileRead ReadListFile(FileStore& files, const std::string& name, const ListShape& shape) {
     ListFileRead result;
-    FileBytes read = files.ReadBytes(name);
-    if (!read.bytes) {
-        result.fault = Unreadable(read);
-        return result;
-    }
-    std::vector<std::string> lines = SplitLines(DosText(*read.bytes));
+    std::optional<std::vector<std::string>> read = FileLines(files, name, result.fault);
+    if (!read) return result;
+    const std::vector<std::string>& lines = *read;
     size_t used = std::min(lines.size(), static_cast<size_t>(kListEntries));
     for (size_t i = 0; i < used; ++i) {
         LoadFault fault = LineFault(lines[i], shape.width, shape.picture);

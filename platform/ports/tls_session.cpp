@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 
 #include "platform/ports/network_wait.hpp"
 
@@ -78,8 +77,7 @@ std::string CertificateRefusal(long verify_result) {
 
 std::shared_ptr<TlsContext> TlsContext::Client(const TlsFiles& files, std::string& why) {
     // The socket layer under the library writes with plain write(): a gateway that has gone away
-    // must read as a lost line, not end the program with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
+    // reads as a lost line because SIGPIPE is ignored (process_ending.hpp).
     SSL_CTX* ctx = NewContext(TLS_client_method());
     if (!ctx) {
         why = LibraryError("TLS cannot be set up");
@@ -97,7 +95,6 @@ std::shared_ptr<TlsContext> TlsContext::Client(const TlsFiles& files, std::strin
 }
 
 std::shared_ptr<TlsContext> TlsContext::Server(const TlsFiles& files, std::string& why) {
-    std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX* ctx = NewContext(TLS_server_method());
     if (!ctx) {
         why = LibraryError("TLS cannot be set up");

@@ -7,6 +7,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -23,7 +24,7 @@ class MainMenuE2e : public ::testing::Test {
     }
     // From the intro to the menu.
     static void ToMenu(PtyProgram& p) {
-        ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+        ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
         p.Type(" ");
         ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
     }
@@ -36,7 +37,7 @@ class MainMenuE2e : public ::testing::Test {
 
 TEST_F(MainMenuE2e, IntroMenuHelpAndF9LeaveTheTerminalAsItWas) {
     PtyProgram p(Credit());
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_TRUE(p.AltScreen());
     EXPECT_EQ(p.Text(2, 1, 3), "╔══") << "the painted intro's frame, CP437 shown as Unicode";
     EXPECT_FALSE(p.Reverse(5, 42));
@@ -92,7 +93,7 @@ TEST_F(MainMenuE2e, ControlKeysAndEscArriveAsKeys) {
 // A locale that is not UTF-8: the frames in the terminal's line characters, no UTF-8 bytes.
 TEST_F(MainMenuE2e, WithoutAUtf8LocaleTheFramesAreLineCharacters) {
     PtyProgram p(Credit().Env("LANG", "C"));
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_EQ(p.Text(2, 1, 3), "┌──") << "the double frame in the single line characters";
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
@@ -110,10 +111,10 @@ TEST_F(MainMenuE2e, TooSmallWindowAsksToEnlargeThenDrawsTheIntro) {
     EXPECT_TRUE(p.WaitForTextAnywhere("please enlarge the window"));
     p.Type("x");
     ASSERT_TRUE(p.WaitForQuiet(0.3));
-    EXPECT_FALSE(p.WaitForTextAnywhere("1.11", 0.0)) << p.Dump();
+    EXPECT_FALSE(p.WaitForTextAnywhere(kVersion, 0.0)) << p.Dump();
 
     p.Resize(25, 80);
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_EQ(p.Text(2, 1, 3), "╔══");
     EXPECT_EQ(p.Row(1), std::string(80, ' ')) << "no trace of the message";
     ASSERT_TRUE(p.WaitForQuiet(0.3));

@@ -7,6 +7,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -27,7 +28,7 @@ TEST(OfficeSetup, ACopiedDemoFolderShowsTheIntroTheMenuAndTheHelp) {
         EXPECT_FALSE(entry.is_symlink()) << entry.path() << " is a link, which a copy may break";
 
     PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(home.Path("office")));
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_EQ(p.Text(2, 1, 3), "╔══") << "the stored intro";
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(3, 36, "MAIN MENU")) << p.Dump();
@@ -61,7 +62,7 @@ TEST(OfficeSetup, MissingStoredScreensAreNamedOnTheScreenAndTheMenuWorks) {
     EXPECT_TRUE(p.WaitForTextAnywhere("the installed screens are used")) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("The SHARE setting names " + office.Path("installed"))) << p.Dump();
     p.Type("k");
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     const std::string intro_missing = "The stored screen INTRO.SCR cannot be found; looked in:";
     EXPECT_EQ(p.Text(2, 1, static_cast<int>(intro_missing.size())), intro_missing);
     EXPECT_EQ(p.Text(3, 3, static_cast<int>(office.Path("screens").size())), office.Path("screens"));
@@ -94,7 +95,7 @@ TEST(OfficeSetup, SettingsItCannotUseAreReportedAndTheSystemStarts) {
     EXPECT_TRUE(p.WaitForTextAnywhere("The SIM setting: --busy needs a whole number from 0 to 1000"))
         << p.Dump();
     p.Type("k");
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
     p.F(9);

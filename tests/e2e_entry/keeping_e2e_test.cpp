@@ -7,6 +7,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -81,7 +82,7 @@ TEST(OfficeFolder, ASecondCopyIsRefusedAndACrashedOneBlocksNothing) {
     WorkDir work;
     work.WriteDemoSetup();
     PtyProgram first(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
-    ASSERT_TRUE(first.WaitForText(5, 42, "1.11")) << first.Dump();
+    ASSERT_TRUE(first.WaitForText(5, 42, kVersion)) << first.Dump();
 
     PtyProgram second(Launch(KrxProgram(1)).Argv0("krx1").In(work.path()));
     auto refused = second.WaitExit();
@@ -95,7 +96,7 @@ TEST(OfficeFolder, ASecondCopyIsRefusedAndACrashedOneBlocksNothing) {
     first.Signal(SIGKILL);
     ASSERT_TRUE(first.WaitExit());
     PtyProgram third(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
-    EXPECT_TRUE(third.WaitForText(5, 42, "1.11")) << third.Dump();
+    EXPECT_TRUE(third.WaitForText(5, 42, kVersion)) << third.Dump();
 }
 
 }  // namespace

@@ -100,12 +100,8 @@ class LineTest : public ::testing::Test {
         return false;
     }
 
-    // A message that was on the status line at some sleep.
-    bool Shown(const std::string& text) const {
-        for (const auto& [time, screen] : h.frames)
-            if (screen.RowText(25).find(text) != std::string::npos) return true;
-        return h.Row(25).find(text) != std::string::npos;
-    }
+    // A message that was on the status line at some sleep (the tests of every layer ask this).
+    bool Shown(const std::string& text) const { return h.Shown(text); }
     // The message was on the status line while the text was on the row.
     bool ShownWith(const std::string& message, int row, const std::string& text) const {
         for (const auto& [time, screen] : h.frames)
