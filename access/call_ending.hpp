@@ -38,6 +38,8 @@ class CallEnding {
     // The hang-up sequence (when a port is open), then the port and the printer output closed.
     [[nodiscard]] std::optional<LineFailure> HangUp();
     // The end of the call in the session log, once: a later way out of the same call adds nothing.
+    // Every ending passes here, EndCall's and the program's end without one, so a record of how each
+    // call ended is kept in this one place.
     void Record(const CallOutcome& outcome);
 
   private:
