@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commons/defaults.hpp"
 #include "commons/shared_state.hpp"
 #include "platform/files/files.hpp"
 #include "platform/platform.hpp"
@@ -37,15 +38,21 @@ struct DefaultsLine {
 extern const std::array<DefaultsLine, 13> kDefaultsLines;
 
 // Checks lines 1..count of the values (each as it reads with blanks trimmed) against the rules above.
-// A value outside them is made empty and a sentence naming the file, the line and the reason is
-// added to problems.
+// A value outside them is made empty and returned with its line, its setting and the reason.
+std::vector<DefaultsRefusal> RefuseStoredDefaults(DefaultsValues& values, size_t count);
+
+// The sentence that names a refused value: the file, the line, the setting, the reason.
+std::string RefusalSentence(const std::string& file, const DefaultsRefusal& refusal);
+
+// RefuseStoredDefaults, with a sentence for each refused value added to problems.
 void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string& file,
                          std::vector<std::string>& problems);
 
 // Reads DEFAULT.DAT as the main menu does at start-up: every line stripped of blanks and checked,
-// the named values copied and DEFAULTSLOADED set. False (named values untouched) when the file cannot
-// be opened or holds fewer than twelve lines; entries read before it ended keep their values. What
-// the check refused goes to problems when given, and why the file could not be used (as
+// the named values copied, what the check refused kept in refused_defaults and DEFAULTSLOADED set.
+// False (named values and refused_defaults untouched) when the file cannot be opened or holds fewer
+// than twelve lines; entries read before it ended keep their values. What the check refused goes
+// to problems when given, as sentences, and why the file could not be used (as
 // StoredDefaults::problem) to unusable.
 bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems = nullptr,
                   std::string* unusable = nullptr);
@@ -64,5 +71,9 @@ void SetRequestPaths(SharedState& G);
 
 // Copies G.DEFAULT entries 1..12 to the named values (line 11 goes to G.PAUSE).
 void CopyDefaultsToNamed(SharedState& G);
+
+// The named values as types: numbers read as the programs read them (Val), the printer port as a
+// number when it is one, auto-dial as a flag; with them the values the last reading refused.
+Defaults DefaultsOf(const SharedState& G);
 
 }  // namespace krx

@@ -72,6 +72,26 @@ TEST(DefaultsEditor, RefusesAValueWithAControlCharacterWhenItLoadsTheFile) {
     EXPECT_EQ(fx.h.Text(1, 72, 8), "SCREEN 8");
 }
 
+// What the editor refused as it read the file is kept for the other programs until the file is
+// written with the values of the form.
+TEST(DefaultsEditor, KeepsWhatItRefusedUntilItWritesTheFile) {
+    auto file = kDemo;
+    file[0] =
+        "1234\x13"
+        "567";
+    EditorFixture fx(file);
+    fx.h.keys.Type("k");
+    fx.Run();
+    ASSERT_EQ(fx.h.G.refused_defaults.size(), 1u);
+    EXPECT_EQ(fx.h.G.refused_defaults[0].line, 1u);
+    EXPECT_EQ(fx.h.G.refused_defaults[0].character, 19);
+
+    fx.h.keys.Type("k").Type("7654321").Press(key::F(10));  // the report again, then the form
+    fx.Run();
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT").value_or("").substr(0, 9), "7654321\r\n");
+    EXPECT_TRUE(fx.h.G.refused_defaults.empty());
+}
+
 TEST(DefaultsEditor, StartsFromTheSharedStateOnceLoaded) {
     EditorFixture fx(kDemo);
     fx.h.G.DEFAULTSLOADED = kYes;

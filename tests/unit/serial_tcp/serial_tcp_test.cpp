@@ -52,7 +52,7 @@ class TcpLineTest : public LineTest {
 
 TEST_F(TcpLineTest, ARefusedConnectionIsAPortThatCannotBeOpened) {
     server.Close();
-    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().OpenSerialPort(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().OpenSerialPort()); }), ProgramId::KRX0);
     EXPECT_TRUE(Shown("Could not open 1;Check configuration"));
     auto trace = Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "STATUS=Opening Communications Port 1 at 1200 Baud"), 2);
@@ -76,7 +76,7 @@ TEST_F(TcpLineTest, ADroppedConnectionWhileOnlineEndsTheCall) {
         try {
             a.line().READCOM("PROCEED", 15);
         } catch (const LineFailure& failure) {
-            a.call_end().HandleFailure(failure);
+            AnswerFailure(a, failure);
         }
     });
     EXPECT_EQ(next, ProgramId::KRX0);

@@ -144,7 +144,7 @@ class TlsLineTest : public LineTest {
 };
 
 TEST_F(TlsLineTest, ARefusedCertificateSaysWhyAtTheFirstAttempt) {
-    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().OpenSerialPort(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().OpenSerialPort()); }), ProgramId::KRX0);
     EXPECT_TRUE(Shown("Could not open 1;Check configuration: certificate not trusted"));
     auto trace = Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "STATUS=Opening Communications Port 1 at 1200 Baud"), 1);
