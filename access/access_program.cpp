@@ -8,25 +8,24 @@
 namespace krx {
 namespace {
 
-struct AccessKind {
-    const char* access;
-    const char* title;
-    int screen;
-    int fields;
-};
-
-const AccessKind kKinds[] = {
-    {"CREDIT", "Access Credit Report", 4, 5},          {"DECODE", "Access Decode Report", 5, 5},
-    {"SOCSEC", "Access Social Security Report", 6, 5}, {"ALL", "Access All Data", 7, 5},
-    {"KSR", "Direct Terminal Access (KSR)", 8, 7},
-};
-
 // Every character can go on the line: codes 32 to 126.
 bool Printable(const std::string& text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return false;
     return true;
 }
+
+// The security code typed on the form goes to the call state however the form is left (F10 leaves
+// it for the main menu from inside), and neither the form's answers nor its own copy keep it.
+struct CodeHandOver {
+    SecretText& code;
+    std::string& answer;
+    std::string& form_copy;
+    ~CodeHandOver() {
+        code = SecretText::Taken(answer);
+        SecretText::Erase(form_copy);
+    }
+};
 
 }  // namespace
 
@@ -45,32 +44,43 @@ AccessProgram::AccessProgram(Platform& platform, SharedState& g) : Program(platf
 }
 
 AccessProgram::~AccessProgram() {
-    m_call_end.LogCallEnded("the program ended");  // a way out that logged no end of its own
+    m_ending.Record(CallOutcome(CallOutcome::Kind::ProgramEnded));  // a way out with no ending of its own
     m_log.on_failure = nullptr;
     CodeGone();
     m_line.Close();
     con.Scrolling(false);  // terminal mode scrolls the screen; the next program does not
 }
 
-void AccessProgram::Run() {
-    int fields = StartUp();
-    m_call_end.CheckKeys();
-    m_state.phase = Phase::LoadingRequests;
-    RequestsLoaded loaded = LoadRequests(G, sys.files);
-    if (!loaded.fault.empty()) m_call_end.FileNotLoaded(loaded.fault);
-    if (!loaded.to_send) m_call_end.NoData();
-    // Part of the dial command, and not on the access form; one taken as empty when DEFAULT.DAT was
-    // read still counts as what the file holds.
-    bool dial_type_refused =
-        !Printable(G.DIALTYPE) || (G.DIALTYPE.empty() && StoredDefaultsCharacter(sys.files, 9) >= 0);
-    if (G.AUTODIAL == "Y" && dial_type_refused) {
-        ShowMessage("The dial type holds a control character; check defaults");
-        OneMoment();
-        SwitchTo(ProgramId::KRX0);
+void AccessProgram::Run() { m_ending.EndCall(Access()); }
+
+CallOutcome AccessProgram::Access() {
+    try {
+        if (std::optional<CallOutcome> refused = StartUp()) return *refused;
+        m_keys.CheckKeys();
+        m_state.phase = Phase::LoadingRequests;
+        RequestsLoaded loaded = LoadRequests(m_state.kind, G, sys.files);
+        if (!loaded.fault.empty()) return CallOutcome::FileNotLoaded(loaded.fault);
+        if (!loaded.to_send) return CallOutcome(CallOutcome::Kind::NoData);
+        // Part of the dial command, and not on the access form; one taken as empty when DEFAULT.DAT
+        // was read still counts as what the file holds.
+        const std::string& dial_type = m_state.defaults.dial_type;
+        bool dial_type_refused =
+            !Printable(dial_type) || (dial_type.empty() && StoredDefaultsCharacter(sys.files, 9) >= 0);
+        if (m_state.defaults.auto_dial && dial_type_refused)
+            return CallOutcome(CallOutcome::Kind::DialTypeRefused);
+        AccessForm();
+        KeyLegend();
+        return TheCall();
+    } catch (const CallEnded& ended) {
+        return ended.outcome;
     }
-    AccessForm(fields);
-    KeyLegend();
-    TheCall();
+}
+
+bool AccessProgram::ReadSharedState() {
+    m_state.defaults = DefaultsOf(G);
+    std::optional<AccessKind> kind = ParseAccessKind(G.ACCESS);
+    if (kind) m_state.kind = *kind;
+    return kind.has_value();
 }
 
 std::string AccessProgram::InputLine(const std::string& prompt) {
@@ -95,7 +105,7 @@ std::string AccessProgram::InputLine(const std::string& prompt) {
     return line;
 }
 
-int AccessProgram::StartUp() {
+std::optional<CallOutcome> AccessProgram::StartUp() {
     m_state = CallState{};
     for (size_t i = 1; i <= 250; ++i) G.TRACE[i].clear();
 
@@ -111,32 +121,18 @@ int AccessProgram::StartUp() {
     }
     m_state.CTRLNAME = BuildCtrlNames();
 
-    const AccessKind* kind = nullptr;
-    for (const auto& k : kKinds)
-        if (G.ACCESS == k.access) kind = &k;
-    if (!kind) {
-        ShowMessage("FATAL ERROR: G.ACCESS$=" + G.ACCESS + " WHICH IS NOT EXPECTED");
-        OneMoment();
-        SwitchTo(ProgramId::KRX0);
-    }
-    int screen = kind->screen;
-    if (G.ACCESS == "SOCSEC" && G.MODE == "DTEC") screen = 2;
+    if (!ReadSharedState()) return CallOutcome::AccessUnknown(G.ACCESS);
+    AccessKindScreen shown = ScreenOf(m_state.kind);
+    int screen = shown.screen;
+    if (m_state.kind == AccessKind::Socsec && G.MODE == "DTEC") screen = 2;
     StartField = 4;
-    ShowFrame(kind->title, screen);
-
-    if (!G.DEFAULTSLOADED) {
-        con.PrintAt(12, 20, "No communications defaults have been loaded.");
-        con.Beep();
-        con.PrintAt(13, 20, "      Please create or load defaults");
-        con.PrintAt(14, 20, "          (Any key to continue)");
-        WaitKey();
-        OneMoment();
-        SwitchTo(ProgramId::KRX0);
-    }
-    return kind->fields;
+    ShowFrame(shown.title, screen);
+    if (!G.DEFAULTSLOADED) return CallOutcome(CallOutcome::Kind::NoDefaults);
+    return std::nullopt;
 }
 
-void AccessProgram::AccessForm(int fields) {
+void AccessProgram::AccessForm() {
+    int fields = ScreenOf(m_state.kind).fields;
     InputTexts labels{}, values{};
     InputWidths widths{};
     InputFlags secret{};
@@ -153,13 +149,14 @@ void AccessProgram::AccessForm(int fields) {
         labels[i] = names[i];
         widths[i] = sizes[i];
     }
-    values[1] = G.MEMBER;
-    values[2] = G.ACCESSTYPE;
-    values[3] = G.PHONE;
+    values[1] = m_state.defaults.member;
+    values[2] = m_state.defaults.access_type;
+    values[3] = m_state.defaults.phone;
     values[6] = "Y";
     values[7] = "N";
     secret[4] = true;  // shown as asterisks, never stored
     m_code_held.emplace();
+    CodeHandOver hand_over{m_state.code, m_state.ANSWER[4], values[4]};
     for (;;) {
         FieldInput(fields, labels, widths, values, m_state.ANSWER, &secret);
         for (int i = 1; i <= fields; ++i) Trim(m_state.ANSWER[i]);
@@ -167,7 +164,6 @@ void AccessProgram::AccessForm(int fields) {
         if (refused == 0) break;
         StartField = refused;  // the form again, on the value to mend
     }
-    Wipe(values[4]);
 }
 
 int AccessProgram::RefusedField(int fields) {
@@ -206,12 +202,12 @@ int AccessProgram::RefusedField(int fields) {
 
 bool AccessProgram::TalksToTheModem() const {
     const std::string& use_computer = m_state.ANSWER[6];
-    return G.ACCESS == "KSR" && G.AUTODIAL == "Y" && (use_computer == "n" || use_computer == "N");
+    return m_state.kind == AccessKind::Ksr && m_state.defaults.auto_dial &&
+           (use_computer == "n" || use_computer == "N");
 }
 
 void AccessProgram::CodeGone() {
-    Wipe(m_state.ANSWER[4]);
-    Wipe(m_state.secret);
+    m_state.code.Clear();
     m_code_held.reset();
 }
 
@@ -227,30 +223,32 @@ void AccessProgram::KeyLegend() {
     con.Locate(4, 1);
 }
 
-void AccessProgram::TheCall() {
-    std::string port = "COM" + G.COMPORT;
+CallOutcome AccessProgram::TheCall() {
+    std::string port = "COM" + m_state.defaults.port;
     m_log.CallStarted(port, sys.settings.Get(port), G.ACCESS);
-    m_replies.OpenPrinterOutput();
-    m_modem.OpenSerialPort();
+    if (std::optional<CallOutcome> refused = m_replies.OpenPrinterOutput()) return *refused;
+    if (std::optional<CallOutcome> failed = m_modem.OpenSerialPort()) return *failed;
     try {
-        if (G.AUTODIAL != "Y") {
-            m_modem.WaitForCarrier();
+        if (!m_state.defaults.auto_dial) {
+            if (std::optional<CallOutcome> ended = m_modem.WaitForCarrier()) return *ended;
         } else {
             if (TalksToTheModem()) {
                 CodeGone();  // the code is not sent
                 ShowMessage("You are connected to your modem");
-                m_terminal.Run();
+                return m_terminal.Run();
             }
-            m_modem.ModemCheck();
-            m_modem.Dial();
+            if (std::optional<CallOutcome> failed = m_modem.ModemCheck()) return *failed;
+            if (std::optional<CallOutcome> failed = m_modem.Dial()) return *failed;
         }
-        m_login.LoginDialogue();
+        if (std::optional<CallOutcome> refused = m_login.LoginDialogue()) return *refused;
         CodeGone();
-        if (G.ACCESS == "KSR" || G.PRINTER == "0") m_state.PROGRESSROW = 25;
+        if (m_state.kind == AccessKind::Ksr || m_state.defaults.printer == 0) m_state.PROGRESSROW = 25;
         m_line.READCOM("", 1);  // what the bureau sends after its acceptance, discarded
-        DoWork();
+        return DoWork();
     } catch (const LineFailure& failure) {
-        m_call_end.HandleFailure(failure);
+        // Only the modem check's handler resumes, and it answers inside the check: were one to
+        // resume here, the program would end as one that returns.
+        return m_failures.Answer(failure).value_or(CallOutcome(CallOutcome::Kind::ProgramEnded));
     }
 }
 
@@ -259,20 +257,25 @@ void AccessProgram::MessageShown(const std::string& text) {
     if (m_log.in_call()) m_log.Note("message: " + text);
 }
 
-void AccessProgram::DoWork() {
-    const std::string kind = G.ACCESS;
-    if (kind == "KSR") m_terminal.Run();
-    if (kind == "CREDIT" || (kind == "ALL" && G.CLIENTLOADED)) m_requests.SendCreditInquiries();
+CallOutcome AccessProgram::DoWork() {
+    using enum AccessKind;
+    const AccessKind kind = m_state.kind;
+    if (kind == Ksr) return m_terminal.Run();
+    if (kind == Credit || (kind == All && G.CLIENTLOADED)) m_requests.SendCreditInquiries();
     // Without credit inquiries before them, the DTEC requests of "ALL" follow a decode opening.
-    if (kind == "ALL" && !G.CLIENTLOADED) m_requests.DecodeOpening();
-    if (kind == "SOCSEC" || kind == "ALL") m_requests.SendDtecRequests();
-    // "ALL" goes on as a decode call; G.ACCESS keeps "DECODE", by which HangUp sends the closing.
-    if (kind == "ALL") G.ACCESS = "DECODE";
-    if (G.ACCESS == "DECODE") {
-        m_requests.DecodeOpening();
+    if (kind == All && !G.CLIENTLOADED)
+        if (std::optional<CallOutcome> refused = m_requests.DecodeOpening()) return *refused;
+    if (kind == Socsec || kind == All) m_requests.SendDtecRequests();
+    // "ALL" goes on as a decode call, by which the hang-up sends the closing; G.ACCESS says so too.
+    if (kind == All) {
+        G.ACCESS = "DECODE";
+        m_state.kind = Decode;
+    }
+    if (m_state.kind == Decode) {
+        if (std::optional<CallOutcome> refused = m_requests.DecodeOpening()) return *refused;
         m_requests.SendDecodeRequests();
     }
-    m_call_end.HangUpToMenu();
+    return CallOutcome(CallOutcome::Kind::Done);
 }
 
 }  // namespace krx

@@ -1,30 +1,41 @@
 // KRX4, the access program: one call to the credit bureau per run, and the driver that runs the call
 // through its layers, each a type of its own in access/:
 //
-//   call_state     the variables the layers share (CallState), handed to each by reference
+//   call_state     the variables the layers share (CallState), handed to each by reference;
+//                  access_kind, the kind of call read from G.ACCESS
 //   call_trace     the communication trace and the progress line (the character tags they show
 //                  are platform/base/display_table); session_log, the installer's record of the line
 //   line           SEND and READCOM on the open serial port; line_failure, what they throw
 //   replies        the printer output (printer_output) and the bureau's replies
-//   call_end       the keys that end a call, the hang-up, the failure handlers
+//   call_keys      F9 and F10, which end a call at any time
 //   modem          opening the port, the modem check, dialling, waiting for carrier
 //   login          the log-in dialogue
 //   request_loading, credit_request, requests
 //                  the stored requests, the credit inquiry's lines, sending each kind
 //   terminal_mode  typing to the bureau (access kind "KSR")
+//   call_outcome   how a call ended, as a value (CallOutcome), and CallEnded, which carries it up
+//   failure_handler
+//                  the answer of the phase in force to a LineFailure
+//   call_ending    the end of the call: the one place that shows an ending, hangs up, records it
+//                  and switches program
 //
-// Start-up and the access form, then the call: printer output, serial port, modem check and
-// dialling (or waiting while the operator dials), log-in, the work of the access kind, hang-up, back
-// to the main menu. A failed port or printer operation throws LineFailure up to the driver, which
-// hands it to the failure handler of the phase in force (the modem check catches its own, as its
-// handler resumes the check). The port and the printer output close on every way out of the program.
+// Run: start-up and the access form, then the call: printer output, serial port, modem check and
+// dialling (or waiting while the operator dials), log-in, the work of the access kind. Each step
+// returns how the call ended when it cannot go on, or raises it (CallEnded) from deep inside; a
+// failed port or printer operation throws LineFailure up to the driver, which asks the failure
+// handler of the phase in force for the ending (the modem check asks it for its own, as its
+// handler resumes the check). Run hands the ending to the end of the call. The port and the
+// printer output close on every way out of the program.
 #pragma once
 #include <optional>
 #include <string>
 
-#include "access/call_end.hpp"
+#include "access/call_ending.hpp"
+#include "access/call_keys.hpp"
+#include "access/call_outcome.hpp"
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
+#include "access/failure_handler.hpp"
 #include "access/line.hpp"
 #include "access/login.hpp"
 #include "access/modem.hpp"
@@ -44,12 +55,18 @@ class AccessProgram : public Program {
 
     void Run() override;
 
+    // Reads what the program takes from the shared state, once at its start: the access kind of
+    // G.ACCESS and the defaults as types. False when G.ACCESS names no access kind.
+    bool ReadSharedState();
+
     // The layers, for the steps of a call run on their own.
     CallState& state() { return m_state; }
     CallTrace& trace() { return m_trace; }
     Line& line() { return m_line; }
     Replies& replies() { return m_replies; }
-    CallEnd& call_end() { return m_call_end; }
+    CallKeys& keys() { return m_keys; }
+    FailureHandler& failures() { return m_failures; }
+    CallEnding& ending() { return m_ending; }
     Modem& modem() { return m_modem; }
     Login& login() { return m_login; }
 
@@ -57,12 +74,15 @@ class AccessProgram : public Program {
     void MessageShown(const std::string& text) override;
 
   private:
-    // Start values, trace emptied, stand-alone prompts, display table, the kind's frame; returns the
-    // number of access form fields (5 or 7).
-    int StartUp();
+    // From the start to the end of the work; returns how the call ended.
+    CallOutcome Access();
+    // Start values, trace emptied, stand-alone prompts, the shared state read, display table, the
+    // kind's frame; an ending when no call can be made.
+    std::optional<CallOutcome> StartUp();
     // A line typed at the cursor, ended by Enter (the stand-alone prompts).
     std::string InputLine(const std::string& prompt);
-    void AccessForm(int fields);
+    // The access form; the security code it takes is handed to the call state.
+    void AccessForm();
     // The first of the form's values that cannot go on the line (a character outside 32..126, an
     // empty security code or empty initials), told to the operator; 0 when all can.
     int RefusedField(int fields);
@@ -72,10 +92,10 @@ class AccessProgram : public Program {
     void CodeGone();
     void KeyLegend();
     // The call, from opening the printer output to the end of the work.
-    void TheCall();
-    // After the bureau accepted the log-in: send the requests of the kind, receive the replies,
-    // hang up and return to the main menu (terminal mode for "KSR").
-    [[noreturn]] void DoWork();
+    CallOutcome TheCall();
+    // After the bureau accepted the log-in: send the requests of the kind and receive the replies
+    // (terminal mode for "KSR").
+    CallOutcome DoWork();
 
     // No core file while the access program runs: it holds the security code, then the replies.
     NoCoreFiles m_no_core_files;
@@ -86,15 +106,15 @@ class AccessProgram : public Program {
     SessionLog m_log{sys.files.Resolve(sys.settings.Get("LOG")), sys.clock,
                      sys.settings.LogsFullSsn() ? SsnInLog::Full : SsnInLog::Masked};
     CallTrace m_trace{G, con, m_state, m_log};
-    // The line and the printer output call back up to the end of a call (declared below) for keys
-    // and a lost carrier; it is not used before it is made.
-    Line m_line{*this, m_state, m_trace, m_call_end};
-    Replies m_replies{*this, m_state, m_trace, m_line, m_call_end};
-    CallEnd m_call_end{*this, m_state, m_trace, m_line, m_replies};
-    Modem m_modem{*this, m_state, m_trace, m_line, m_replies, m_call_end};
-    Login m_login{*this, m_state, m_trace, m_line, m_call_end};
-    Requests m_requests{*this, m_state, m_trace, m_line, m_replies, m_call_end};
-    TerminalMode m_terminal{*this, m_state, m_line, m_replies, m_call_end};
+    CallKeys m_keys{*this};
+    Line m_line{*this, m_state, m_trace, m_keys};
+    Replies m_replies{*this, m_state, m_trace, m_line, m_keys};
+    FailureHandler m_failures{m_state, m_trace, m_line};
+    CallEnding m_ending{*this, m_state, m_trace, m_line, m_replies, m_failures};
+    Modem m_modem{*this, m_state, m_trace, m_line, m_keys, m_failures};
+    Login m_login{*this, m_state, m_trace, m_line, m_keys};
+    Requests m_requests{*this, m_state, m_trace, m_line, m_replies};
+    TerminalMode m_terminal{*this, m_state, m_line, m_replies};
 };
 
 }  // namespace krx

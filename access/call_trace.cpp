@@ -7,8 +7,8 @@
 namespace krx {
 
 void CallTrace::MaskSecret(std::string& text) const {
-    const std::string& secret = m_state.secret;
-    if (secret.empty()) return;
+    if (!m_state.code_on_line || m_state.code.empty()) return;
+    std::string_view secret = m_state.code.view();
     for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
         text.replace(at, secret.size(), std::string(secret.size(), '*'));
 }
@@ -34,7 +34,7 @@ void CallTrace::AddTrace(const std::string& text) {
 void CallTrace::ShowProgress(const std::string& text) {
     AddTrace("STATUS=" + text);
     m_log.Note("status: " + text);
-    ShowCentred(static_cast<int>(m_state.PROGRESSROW), text);
+    ShowCentred(m_state.PROGRESSROW, text);
 }
 
 void CallTrace::ShowCentred(int row, const std::string& text) {

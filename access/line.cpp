@@ -13,6 +13,28 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+bool Printable(char c) {
+    auto code = static_cast<unsigned char>(c);
+    return code >= 32 && code <= 126;
+}
+
+// Whether part occurs in the text once the characters outside 32..126 are left out of it (as
+// StripControls leaves them out), without a copy: the text may hold a log-in text echoed back.
+bool ContainsAmongPrintable(std::string_view text, std::string_view part) {
+    for (size_t start = 0; start < text.size(); ++start) {
+        if (!Printable(text[start])) continue;
+        size_t at = start, matched = 0;
+        while (matched < part.size()) {
+            while (at < text.size() && !Printable(text[at])) ++at;
+            if (at == text.size() || text[at] != part[matched]) break;
+            ++at;
+            ++matched;
+        }
+        if (matched == part.size()) return true;
+    }
+    return part.empty();
+}
+
 }  // namespace
 
 LineFailure Line::PortFailure(SerialStatus status, const std::string& what) const {
@@ -34,23 +56,25 @@ void Line::Close() {
 
 void Line::SEND(std::string_view text, LineEnd line_end, Mask mask) {
     if (!m_port) throw LineFailure{FailureCode::DeviceUnavailable, "the serial port is not open"};
-    std::string bytes;
-    bytes.reserve(text.size() + 1);  // no second buffer with a copy of a log-in text
-    bytes.append(text);
-    if (line_end == LineEnd::Yes) bytes += '\r';
-    SerialStatus status = m_port->Write(bytes);
-    if (status == SerialStatus::Ok) m_trace.log().Sent(bytes, mask.from, mask.length);
-    Wipe(bytes);
+    // One buffer of its final size, cleansed when it goes: the text may be a log-in text.
+    SecretText bytes;
+    bytes.Reserve(text.size() + 1);
+    bytes.Append(text);
+    if (line_end == LineEnd::Yes) bytes.Append('\r');
+    SerialStatus status = m_port->Write(bytes.view());
+    if (status == SerialStatus::Ok) m_trace.log().Sent(bytes.view(), mask.from, mask.length);
+    bytes.Clear();
     if (status != SerialStatus::Ok) throw PortFailure(status, "writing to " + m_port->Name());
 
     std::string line = "SEND >>";
     if (text.empty()) {
         line += "{nil}<<";
     } else if (static_cast<unsigned char>(text[0]) > 27) {
-        std::string shown(text);
-        for (size_t i = mask.from; i < mask.from + mask.length && i < shown.size(); ++i) shown[i] = '*';
-        line += shown + "<<";
-        Wipe(shown);
+        // Built with the masked characters as asterisks: no copy of them is made.
+        line.reserve(line.size() + text.size() + 2);
+        for (size_t i = 0; i < text.size(); ++i)
+            line += i >= mask.from && i - mask.from < mask.length ? '*' : text[i];
+        line += "<<";
     } else {
         line += "CONTROL CHARACTER; ASC=" + NumberText(static_cast<unsigned char>(text[0])) + "<<";
     }
@@ -72,8 +96,8 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
     Platform& sys = m_program.sys;
     CtrlNames& CTRLNAME = m_state.CTRLNAME;
     std::string& MODEM = m_state.MODEM;
-    // Wiped and sized for a whole read: it may hold, or come to hold, a log-in text echoed back.
-    Wipe(MODEM);
+    // Cleansed and sized for a whole read: it may hold, or come to hold, a log-in text echoed back.
+    SecretText::Erase(MODEM);
     MODEM.reserve(kModemBound + kReadChunk + 1);
     std::string target = TARGET;
     ShowControls(target, CTRLNAME);
@@ -114,10 +138,12 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
             if (MODEM.size() > kModemBound) waiting = false;
         }
         if (!TARGET.empty()) {
-            std::string copy = MODEM;
-            if (static_cast<unsigned char>(TARGET[0]) > 27) StripControls(copy);
-            bool seen = Contains(copy, TARGET), lost = Contains(copy, "NO CARRIER\r");
-            Wipe(copy);
+            // A printable target is looked for among the printable characters only, and so a NO
+            // CARRIER, whose line end is no printable character, is noticed only while READCOM waits
+            // for a control character (the end of a reply).
+            bool printable_target = static_cast<unsigned char>(TARGET[0]) > 27;
+            bool seen = printable_target ? ContainsAmongPrintable(MODEM, TARGET) : Contains(MODEM, TARGET);
+            bool lost = !printable_target && Contains(MODEM, "NO CARRIER\r");
             if (seen) {
                 deadline = clock.Now() - 1;  // seen: the next test ends the wait, nothing more is taken
             } else if (lost && m_state.ONLINE) {
@@ -127,7 +153,7 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
                 ShowControls(shown, CTRLNAME);
                 m_trace.AddTrace("READCOM FAILS >>" + shown + "<<");
                 CTRLNAME[13] = "\r";
-                m_watcher.CarrierLost();
+                throw CallEnded(CallOutcome(CallOutcome::Kind::CarrierLost));
             }
         }
     }

@@ -1,6 +1,7 @@
 // The line: everything the program says to the modem and the bureau goes out through SEND, and
 // everything it hears comes back through READCOM; both write the communication trace, and every
-// byte written or taken in goes into the session log. A failed port operation throws LineFailure.
+// byte written or taken in goes into the session log. A failed port operation throws LineFailure; a
+// lost carrier and the keys that end a call throw CallEnded.
 // The line owns the open serial port; PORTOPEN says whether it has one.
 #pragma once
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/call_outcome.hpp"
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
 #include "access/line_failure.hpp"
@@ -39,12 +41,11 @@ struct Reading {
     bool MOREDATA = false;
 };
 
-// What the line hands back up while READCOM waits: the keys (F9 and F10 end the call) and the loss
-// of the carrier once on line (ends the call). Implemented by the end of a call (CallEnd).
+// What the line hands back up while READCOM waits: the keys (F9 and F10 end the call: CallEnded).
+// Implemented by the keys of a call (CallKeys).
 class LineWatcher {
   public:
     virtual void CheckKeys() = 0;
-    [[noreturn]] virtual void CarrierLost() = 0;
 
   protected:
     ~LineWatcher() = default;
@@ -76,7 +77,7 @@ class Line {
     // Writes the text and, unless told otherwise, a carriage return; traces it.
     void SEND(std::string_view text, LineEnd line_end = LineEnd::Yes, Mask mask = {});
     // Collects what arrives until TARGET is seen or TIMELIMIT seconds have passed; the text is
-    // also kept in MODEM of the call state.
+    // also kept in MODEM of the call state. A NO CARRIER once on line ends the call (CallEnded).
     Reading READCOM(const std::string& TARGET, float TIMELIMIT);
     // Characters waiting in the port's input (0 without an open port).
     size_t Waiting();

@@ -1,5 +1,5 @@
 // A failed port or printer operation, thrown by the line and the printer output and answered by the
-// failure handler of the phase in force (CallEnd::HandleFailure), which the driver calls. It carries
+// failure handler of the phase in force (FailureHandler::Answer), which the driver asks. It carries
 // its facts as values: the number shown after "error #", the port's status and the system's error
 // number, from which what() is built.
 #pragma once

@@ -2,7 +2,9 @@
 // initials, access type), wait for PROCEED. A bureau that does not answer or does not accept ends
 // the call.
 #pragma once
-#include "access/call_end.hpp"
+#include <optional>
+
+#include "access/call_outcome.hpp"
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
 #include "access/line.hpp"
@@ -12,18 +14,19 @@ namespace krx {
 
 class Login {
   public:
-    Login(Program& program, CallState& state, CallTrace& trace, Line& line, CallEnd& end)
-        : m_program(program), m_state(state), m_trace(trace), m_line(line), m_end(end) {}
+    Login(Program& program, CallState& state, CallTrace& trace, Line& line, LineWatcher& watcher)
+        : m_program(program), m_state(state), m_trace(trace), m_line(line), m_watcher(watcher) {}
 
-    // Returns once the bureau accepted the log-in; the security code is wiped however it ends.
-    void LoginDialogue();
+    // None once the bureau accepted the log-in; the security code is gone once the log-in text
+    // has been sent, accepted or not.
+    [[nodiscard]] std::optional<CallOutcome> LoginDialogue();
 
   private:
     Program& m_program;
     CallState& m_state;
     CallTrace& m_trace;
     Line& m_line;
-    CallEnd& m_end;
+    LineWatcher& m_watcher;
 };
 
 }  // namespace krx

@@ -2,22 +2,25 @@
 
 #include <string>
 
+#include "access/call_keys.hpp"
+
 namespace krx {
 
-void Modem::OpenSerialPort() {
+std::optional<CallOutcome> Modem::OpenSerialPort() {
     m_state.phase = Phase::SerialPort;
-    SharedState& G = m_program.G;
-    std::string device = "COM" + G.COMPORT + ":" + G.BAUD + ",E,7,1,CS,DS,CD";
+    const Defaults& defaults = m_state.defaults;
+    std::string device = "COM" + defaults.port + ":" + defaults.baud + ",E,7,1,CS,DS,CD";
     int attempt = 1;
     for (;;) {
-        m_end.CheckKeys();
-        m_trace.ShowProgress("Opening Communications Port " + G.COMPORT + " at " + G.BAUD + " Baud");
+        m_watcher.CheckKeys();
+        m_trace.ShowProgress("Opening Communications Port " + defaults.port + " at " + defaults.baud +
+                             " Baud");
         SerialPorts* serial = m_program.sys.serial;
         OpenResult opened = serial ? serial->Open(device)
                                    : OpenResult{nullptr, SerialStatus::NoDevice, "no serial ports", 0, {}};
         if (opened.port) {
             m_line.Attach(std::move(opened.port));
-            return;
+            return std::nullopt;
         }
         m_line.Close();
         m_program.Delay(1);
@@ -28,9 +31,7 @@ void Modem::OpenSerialPort() {
             std::string why = OpenFailureText(opened);
             m_trace.AddTrace("OPEN FAILS >>" + why + "<<");
             ShowOpenFailure(opened);
-            m_program.ShowMessage("Could not open " + G.COMPORT + ";Check configuration" +
-                                  (untrusted ? ": " + opened.detail : ""));
-            m_end.HangUpToMenu("the port could not be opened: " + why);
+            return CallOutcome::PortNotOpened(defaults.port, untrusted ? opened.detail : "", why);
         }
     }
 }
@@ -39,27 +40,20 @@ void Modem::OpenSerialPort() {
 // screen is cleared: the operator reads them with the message on the status line. A text too long
 // for one row has the device on one and the reason on the next.
 void Modem::ShowOpenFailure(const OpenResult& opened) {
-    int row = static_cast<int>(m_state.PROGRESSROW) + 1;
+    int row = m_state.PROGRESSROW + 1;
     std::string whole = OpenFailureText(opened);
     if (whole.size() <= 80) return m_trace.ShowCentred(row, whole);
     m_trace.ShowCentred(row, (opened.device + ":").substr(0, 80));
     m_trace.ShowCentred(row + 1, opened.detail.substr(0, 80));
 }
 
-void Modem::ModemCheck() {
+std::optional<CallOutcome> Modem::ModemCheck() {
     for (;;) {
-        if (ModemAnswers()) return;
-        if (m_state.MODEMFAILS > 2) {
-            m_program.ShowMessage("Modem is not connected properly or is not on");
-            m_end.LogCallEnded("the modem does not answer");
-            m_line.Close();
-            m_replies.ClosePrinterOutput();
-            m_program.OneMoment();
-            m_program.SwitchTo(ProgramId::KRX0);
-        }
+        if (ModemAnswers()) return std::nullopt;
+        if (m_state.MODEMFAILS > 2) return CallOutcome(CallOutcome::Kind::ModemSilent);
         m_line.Close();
         m_state.MODEMFAILS += 1;
-        OpenSerialPort();
+        if (std::optional<CallOutcome> failed = OpenSerialPort()) return failed;
     }
 }
 
@@ -69,7 +63,7 @@ bool Modem::ModemAnswers() {
     std::string& MODEM = m_state.MODEM;
     try {
         for (int pass = 0;; ++pass) {
-            m_end.CheckKeys();
+            m_watcher.CheckKeys();
             m_line.SEND("AT Z");
             m_program.Delay(3.5);
             m_line.SEND("AT S1?");
@@ -83,25 +77,25 @@ bool Modem::ModemAnswers() {
             if (pass >= 3) return false;
         }
     } catch (const LineFailure& failure) {
-        m_end.HandleFailure(failure);
+        // The handler of the modem check closes the port and lets the check go on.
+        if (std::optional<CallOutcome> ending = m_failures.Answer(failure)) throw CallEnded(*ending);
         return false;
     }
 }
 
-void Modem::Dial() {
+std::optional<CallOutcome> Modem::Dial() {
     m_state.phase = Phase::Dialling;
-    SharedState& G = m_program.G;
     double dial_wait = 0.5;
-    double attempts = Val(G.ATTEMPTS);
+    int attempts = m_state.defaults.attempts;
     for (int i = 1; i <= attempts; ++i) {
-        m_end.CheckKeys();
+        m_watcher.CheckKeys();
         m_trace.ShowProgress(i == 1 ? "Dialing Credit Bureau" : "Re-Dialing Credit Bureau");
-        m_line.SEND("AT D" + G.DIALTYPE + " " + m_state.ANSWER[3]);
+        m_line.SEND("AT D" + m_state.defaults.dial_type + " " + m_state.ANSWER[3]);
         m_program.Delay(dial_wait);
         dial_wait += 0.5;
         Reading answer = m_line.READCOM("CONNECT", 40);
         StripControls(answer.MODEM);
-        if (answer.MODEM.find("CONNECT") != std::string::npos) return;
+        if (answer.MODEM.find("CONNECT") != std::string::npos) return std::nullopt;
         if (i < attempts) {
             m_line.SEND("AT H");
             m_program.Delay(3);
@@ -109,14 +103,14 @@ void Modem::Dial() {
             m_program.Delay(3);
         }
     }
-    m_end.NoConnection();
+    return CallOutcome(CallOutcome::Kind::NoConnection);
 }
 
-void Modem::WaitForCarrier() {
+std::optional<CallOutcome> Modem::WaitForCarrier() {
     m_state.phase = Phase::Dialling;
     m_program.con.PrintAt(25, 1, std::string(80, ' '));
     m_trace.ShowProgress("Waiting for carrier; press any key when ready");
-    m_end.EndCallOnF9OrF10(key::FNumber(m_program.WaitKey()));
+    return EndingKey(key::FNumber(m_program.WaitKey()));
 }
 
 }  // namespace krx

@@ -1,6 +1,5 @@
 #include "access/replies.hpp"
 
-#include <exception>
 #include <utility>
 
 namespace krx {
@@ -34,7 +33,7 @@ Replies::~Replies() { m_program.sys.clock.before_wait = m_previous_before_wait; 
 void Replies::BeforeWait() {
     if (m_previous_before_wait) m_previous_before_wait();
     if (m_printer.Flush()) return;
-    if (std::current_exception()) return;
+    if (m_state.answering_failure) return;
     throw PrinterFailure();
 }
 
@@ -57,25 +56,21 @@ void Replies::WaitAnsweringKeys(double seconds) {
     }
 }
 
-void Replies::OpenPrinterOutput() {
+std::optional<CallOutcome> Replies::OpenPrinterOutput() {
     m_state.phase = Phase::PrinterOutput;
-    const std::string& printer = m_program.G.PRINTER;
+    const std::optional<int>& printer = m_state.defaults.printer;
     for (;;) {
         m_printer.Close();
-        if (printer == "0") {
+        if (printer == 0) {
             m_printer.OpenScreen(m_program.con);
-            return;
+            return std::nullopt;
         }
-        if (printer.size() != 1 || printer[0] < '1' || printer[0] > '9') {
-            m_program.ShowMessage("Invalid Printer port ID; check defaults");
-            m_program.OneMoment();
-            m_program.SwitchTo(ProgramId::KRX0);
-        }
+        if (!printer) return CallOutcome(CallOutcome::Kind::PrinterRefused);
         m_trace.ShowProgress("Initializing printer");
         // A line holding one blank tests that the printer takes data.
-        if (m_printer.OpenPort(m_program.sys.printers, printer[0] - '0') && m_printer.WriteLine(" ") &&
+        if (m_printer.OpenPort(m_program.sys.printers, *printer) && m_printer.WriteLine(" ") &&
             m_printer.Flush())
-            return;
+            return std::nullopt;
         m_program.ShowMessage("Your printer is not ready; Please prepare it");
         m_printer.Close();
         WaitAnsweringKeys(kPrinterRetryPause);
@@ -86,14 +81,14 @@ void Replies::PrintLine(std::string_view text) {
     if (!m_printer.WriteLine(text)) throw PrinterFailure();
 }
 
-void Replies::OutputLine(int mode, std::string_view line) {
-    if (mode == 1 || mode == 3) m_program.con.PrintLine(line);
-    if (mode == 2 || mode == 3) PrintLine(line);
+void Replies::OutputLine(PrintMode mode, std::string_view line) {
+    if (mode == PrintMode::Screen || mode == PrintMode::Both) m_program.con.PrintLine(line);
+    if (mode == PrintMode::Printer || mode == PrintMode::Both) PrintLine(line);
 }
 
 // Lines are handed on as views into the text where they can be: only a line begun in carry is put
 // together, and only the unfinished rest is copied into carry.
-void Replies::PrintReply(int mode, std::string& text, std::string& carry, bool more) {
+void Replies::PrintReply(PrintMode mode, std::string& text, std::string& carry, bool more) {
     for (char& c : text)
         if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
     ShowControls(text, m_state.CTRLNAME);
@@ -132,7 +127,7 @@ void Replies::ReceiveReply() {
         Reading reading = m_line.READCOM(std::string(1, kCtrlQ), 6000);
         bool more = ReplyGoesOn(reading);
         // The call state's copy is printed (and so consumed): the error trap shows what is left of it.
-        PrintReply(static_cast<int>(m_state.PRINTMODE), m_state.MODEM, m_state.CARRY, more);
+        PrintReply(m_state.PRINTMODE, m_state.MODEM, m_state.CARRY, more);
         if (!more) break;
     }
     m_state.reply = ReplyUnderway::No;
@@ -142,14 +137,14 @@ void Replies::ReceiveReply() {
 void Replies::OutputCutReply(ReplyCut why) {
     ReplyUnderway reply = std::exchange(m_state.reply, ReplyUnderway::No);
     if (reply == ReplyUnderway::No) return;
-    int mode = static_cast<int>(m_state.PRINTMODE);
+    PrintMode mode = m_state.PRINTMODE;
     try {
         if (reply == ReplyUnderway::Pieces) {
             std::string rest = m_state.MODEM;  // the error trap still shows MODEM
             PrintReply(mode, rest, m_state.CARRY, false);
         } else {
             std::string nothing_new;
-            if (mode == 3) PrintReply(2, nothing_new, m_state.CARRY, false);
+            if (mode == PrintMode::Both) PrintReply(PrintMode::Printer, nothing_new, m_state.CARRY, false);
             if (m_program.con.Col() > 1) m_program.con.PrintLine();  // ends the line shown so far
             // Talking to the modem or the bureau in terminal mode has no end of reply to miss.
             if (why == ReplyCut::CallEnded) return;

@@ -6,9 +6,11 @@
 // control characters shown as their tags, and written to the screen, the printer output or both.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "access/call_outcome.hpp"
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
 #include "access/line.hpp"
@@ -31,8 +33,9 @@ class Replies {
     Replies(const Replies&) = delete;
     Replies& operator=(const Replies&) = delete;
 
-    // Opens the printer output of G.PRINTER, waiting (keys answered) while the printer is not ready.
-    void OpenPrinterOutput();
+    // Opens the printer output of the defaults, waiting (keys answered) while the printer is not
+    // ready; a printer that is no printer port ends the call (PrinterRefused).
+    [[nodiscard]] std::optional<CallOutcome> OpenPrinterOutput();
     void ClosePrinterOutput() { m_printer.Close(); }
     PrinterOutput& printer_output() { return m_printer; }
     // Writes a line to the printer output; a printer that does not take it is a failure.
@@ -43,16 +46,15 @@ class Replies {
     // Takes in one reply up to the bureau's CTRL-Q and hands each piece to PrintReply as it comes.
     void ReceiveReply();
     // Cuts text (consumed) into lines after carry, with control characters shown as their tags, and
-    // outputs them by mode (1 screen, 2 printer output, 3 both); an unfinished last line stays in
-    // carry unless more is false.
-    void PrintReply(int mode, std::string& text, std::string& carry, bool more);
+    // outputs them by mode; an unfinished last line stays in carry unless more is false.
+    void PrintReply(PrintMode mode, std::string& text, std::string& carry, bool more);
     // What was received of a reply cut short is output before the call ends, followed by a line
     // that says it is incomplete and why. Nothing when no reply is underway; a printer that does
     // not take it is passed over (the call is ending).
     void OutputCutReply(ReplyCut why);
 
   private:
-    void OutputLine(int mode, std::string_view line);
+    void OutputLine(PrintMode mode, std::string_view line);
     void BeforeWait();
     // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).
     void WaitAnsweringKeys(double seconds);

@@ -32,10 +32,10 @@ bool LoadList(FileStore& files, const std::string& name, int width, std::array<s
 
 }  // namespace
 
-RequestsLoaded LoadRequests(SharedState& G, FileStore& files) {
-    const std::string& kind = G.ACCESS;
+RequestsLoaded LoadRequests(AccessKind kind, SharedState& G, FileStore& files) {
+    using enum AccessKind;
     RequestsLoaded nothing;
-    if (kind == "CREDIT" && !G.CLIENTLOADED) {
+    if (kind == Credit && !G.CLIENTLOADED) {
         ClientFileRead read = ReadClientFile(files, G.CLIENTFILE);
         if (read.status != RequestFileStatus::Loaded) {
             nothing.fault = FaultText(G.CLIENTFILE, read.fault);
@@ -44,11 +44,11 @@ RequestsLoaded LoadRequests(SharedState& G, FileStore& files) {
         PutClientTable(G, read.records);
         G.CLIENTLOADED = kYes;
     }
-    if (kind == "DECODE" && !G.DECODELOADED) {
+    if (kind == Decode && !G.DECODELOADED) {
         if (!LoadList(files, G.DECODEFILE, kDecodeEntryWidth, G.DECODE, nothing.fault)) return nothing;
         G.DECODELOADED = kYes;
     }
-    if (kind == "SOCSEC" && !G.SOCSECLOADED) {
+    if (kind == Socsec && !G.SOCSECLOADED) {
         if (!LoadList(files, G.SOCSECFILE, kSocsecEntryWidth, G.SOCSEC, nothing.fault)) return nothing;
         G.SOCSECLOADED = kYes;
     }
@@ -56,22 +56,22 @@ RequestsLoaded LoadRequests(SharedState& G, FileStore& files) {
     // Every posted credit inquiry counts, not only the first. "ALL" sends credit inquiries only
     // from a loaded table, so only then do they count for it.
     bool found = false;
-    if (kind == "CREDIT" || (kind == "ALL" && G.CLIENTLOADED)) found = HasCreditRequests(G);
-    if (kind == "CREDIT" && !found) {
+    if (kind == Credit || (kind == All && G.CLIENTLOADED)) found = HasCreditRequests(G);
+    if (kind == Credit && !found) {
         G.CLIENTLOADED = 0;
         return nothing;
     }
-    if (kind == "DECODE" || kind == "ALL") found = AnyEntry(G.DECODE) || found;
-    if (kind == "DECODE" && !found) {
+    if (kind == Decode || kind == All) found = AnyEntry(G.DECODE) || found;
+    if (kind == Decode && !found) {
         G.DECODELOADED = 0;
         return nothing;
     }
-    if (kind == "SOCSEC" || kind == "ALL") found = AnyEntry(G.SOCSEC) || found;
-    if (kind == "SOCSEC" && !found) {
+    if (kind == Socsec || kind == All) found = AnyEntry(G.SOCSEC) || found;
+    if (kind == Socsec && !found) {
         G.SOCSECLOADED = 0;
         return nothing;
     }
-    return {kind != "ALL" || found, ""};
+    return {kind != All || found, ""};
 }
 
 }  // namespace krx

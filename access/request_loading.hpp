@@ -1,8 +1,9 @@
-// Loading the stored requests of the access kind (G.ACCESS) into their tables, and the check that
-// something is to be sent.
+// Loading the stored requests of the access kind into their tables, and the check that something is
+// to be sent.
 #pragma once
 #include <string>
 
+#include "access/access_kind.hpp"
 #include "commons/shared_state.hpp"
 #include "platform/files/files.hpp"
 
@@ -20,6 +21,6 @@ struct RequestsLoaded {
 // to be sent. A file that is missing, ends inside a request or holds a line the entry forms could
 // not have produced loads nothing: the table stays as it was, and the flag of a kind that has
 // nothing to send is cleared. Only a missing or unreadable file leaves the fault empty.
-RequestsLoaded LoadRequests(SharedState& G, FileStore& files);
+RequestsLoaded LoadRequests(AccessKind kind, SharedState& G, FileStore& files);
 
 }  // namespace krx

@@ -46,15 +46,13 @@ void Requests::SendDtecRequests() {
     }
 }
 
-void Requests::DecodeOpening() {
+std::optional<CallOutcome> Requests::DecodeOpening() {
     m_line.SEND(std::string("ARDT.") + kCtrlS);
-    Reading answer = m_line.READCOM("PROCEED", static_cast<float>(Val(m_program.G.TIMEOUT)));
+    Reading answer = m_line.READCOM("PROCEED", static_cast<float>(m_state.defaults.timeout_seconds));
     StripControls(answer.MODEM);
-    if (!answer.MODEM.ends_with("PROCEED")) {
-        m_program.ShowMessage("ARDT Request Failed");
-        m_end.HangUpToMenu();
-    }
+    if (!answer.MODEM.ends_with("PROCEED")) return CallOutcome(CallOutcome::Kind::DecodeRefused);
     m_line.READCOM("", 3);  // what follows the bureau's PROCEED, discarded
+    return std::nullopt;
 }
 
 void Requests::SendDecodeRequests() {

@@ -3,9 +3,10 @@
 // line) and the subscriber decode requests (one code a line, inside the decode opening and the
 // closing that the hang-up sends). Each request is printed and its reply taken in.
 #pragma once
+#include <optional>
 #include <string>
 
-#include "access/call_end.hpp"
+#include "access/call_outcome.hpp"
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
 #include "access/line.hpp"
@@ -16,13 +17,13 @@ namespace krx {
 
 class Requests {
   public:
-    Requests(Program& program, CallState& state, CallTrace& trace, Line& line, Replies& replies, CallEnd& end)
-        : m_program(program), m_state(state), m_trace(trace), m_line(line), m_replies(replies), m_end(end) {}
+    Requests(Program& program, CallState& state, CallTrace& trace, Line& line, Replies& replies)
+        : m_program(program), m_state(state), m_trace(trace), m_line(line), m_replies(replies) {}
 
     void SendCreditInquiries();
     void SendDtecRequests();
-    // "ARDT." and the bureau's PROCEED; anything else ends the call with "ARDT Request Failed".
-    void DecodeOpening();
+    // "ARDT." and the bureau's PROCEED; anything else ends the call (DecodeRefused).
+    [[nodiscard]] std::optional<CallOutcome> DecodeOpening();
     void SendDecodeRequests();
 
   private:
@@ -34,7 +35,6 @@ class Requests {
     CallTrace& m_trace;
     Line& m_line;
     Replies& m_replies;
-    CallEnd& m_end;
 };
 
 }  // namespace krx

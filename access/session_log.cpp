@@ -12,15 +12,9 @@ namespace {
 // ends its line cannot grow memory.
 constexpr size_t kLongestLine = 1024;
 
-// Overwrites a text that may have held the security code before letting it go.
-void Forget(std::string& text) {
-    volatile char* p = text.data();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
-    text.clear();
-}
-
-void MaskAll(std::string& text, const std::string& secret) {
-    if (secret.empty()) return;
+void MaskAll(std::string& text, const SecretText* code) {
+    if (!code || code->empty()) return;
+    std::string_view secret = code->view();
     for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
         text.replace(at, secret.size(), std::string(secret.size(), '*'));
 }
@@ -41,10 +35,7 @@ SessionLog::SessionLog(std::string path, Clock& clock, SsnInLog ssns)
     m_names[13] = "{C/R}";
 }
 
-SessionLog::~SessionLog() {
-    EndReceivedLine();
-    Forget(m_secret);
-}
+SessionLog::~SessionLog() { EndReceivedLine(); }
 
 void SessionLog::CallStarted(std::string_view port, std::string_view device, std::string_view kind) {
     m_in_call = true;
@@ -88,9 +79,8 @@ void SessionLog::Received(std::string_view bytes) {
     }
 }
 
-void SessionLog::SetSecret(std::string_view secret) {
+void SessionLog::SetSecret(const SecretText* secret) {
     EndReceivedLine();
-    Forget(m_secret);
     m_secret = secret;
 }
 
@@ -99,13 +89,13 @@ void SessionLog::EndReceivedLine() {
     std::string line;
     line.swap(m_open_line);
     if (enabled()) WriteLine(m_open_since, Direction::Received, std::move(line));
-    Forget(line);
+    SecretText::Erase(line);
 }
 
 void SessionLog::WriteLine(const WallTime& when, Direction direction, std::string text) {
     MaskAll(text, m_secret);
     std::string shown = text;
-    Forget(text);
+    SecretText::Erase(text);
     ShowControls(shown, m_names);
     // After the control characters are shown: one the display drops cannot split a number apart.
     if (m_ssns == SsnInLog::Masked) shown = MaskSsnsIn(std::move(shown));

@@ -26,6 +26,7 @@
 
 #include "platform/base/clock.hpp"
 #include "platform/base/display_table.hpp"
+#include "platform/base/secret_text.hpp"
 #include "platform/files/append_file.hpp"
 
 namespace krx {
@@ -58,9 +59,9 @@ class SessionLog {
     void Sent(std::string_view bytes, size_t mask_from = 0, size_t mask_length = 0);
     // Characters as READCOM takes them in, in pieces of any size.
     void Received(std::string_view bytes);
-    // The security code to mask from now on ("" = none). What was received under the old one is
-    // written first.
-    void SetSecret(std::string_view secret);
+    // The security code to mask from now on (nullptr = none); the log reads it where it is held and
+    // keeps no copy. What was received under the old one is written first.
+    void SetSecret(const SecretText* secret);
 
     // Told once, in plain words, when the log cannot be written.
     std::function<void(const std::string& problem)> on_failure;
@@ -79,7 +80,7 @@ class SessionLog {
     bool m_failed = false;
     bool m_in_call = false;
     SsnInLog m_ssns;
-    std::string m_secret;
+    const SecretText* m_secret = nullptr;
     // The received line not yet ended, the time its first character came, and whether the last
     // character ended a line with CR (so that an LF after it ends nothing).
     std::string m_open_line;

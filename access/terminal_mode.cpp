@@ -1,5 +1,7 @@
 #include "access/terminal_mode.hpp"
 
+#include "access/call_keys.hpp"
+
 namespace krx {
 namespace {
 
@@ -7,7 +9,7 @@ namespace {
 // characters: it is never printed while printing is off.
 constexpr size_t kTypedBound = 4000;
 
-// Stops listening however the wait ends (F9 and F10 leave it by a program switch).
+// Stops listening however the wait ends (F9 and F10 leave it as CallEnded).
 struct Listening {
     Line& line;
     Listening(Line& l, ReadListener* listener) : line(l) { line.Listen(listener); }
@@ -16,7 +18,7 @@ struct Listening {
 
 }  // namespace
 
-void TerminalMode::Run() {
+CallOutcome TerminalMode::Run() {
     Console& con = m_program.con;
     m_state.phase = Phase::TerminalMode;
     m_state.AUTOCTRLS = std::string("Yy").find(m_state.ANSWER[7]) != std::string::npos ? kYes : 0;
@@ -30,12 +32,12 @@ void TerminalMode::Run() {
     con.Scrolling(true);  // rows 1 to 24 scroll; off again when the program ends
     m_state.POLLKEYS = 0;
     m_state.TYPED.clear();
-    m_state.PRINTMODE = 3;
+    m_state.PRINTMODE = PrintMode::Both;
     m_state.CARRY.clear();
     for (;;) {
-        TerminalTyping();
-        if (m_state.PRINTMODE == 3) {
-            m_replies.PrintReply(2, m_state.TYPED, m_state.CARRY, false);
+        if (std::optional<CallOutcome> ending = TerminalTyping()) return *ending;
+        if (m_state.PRINTMODE == PrintMode::Both) {
+            m_replies.PrintReply(PrintMode::Printer, m_state.TYPED, m_state.CARRY, false);
         } else if (!m_state.CARRY.empty()) {
             // A line begun while printing was on waits with the rest of the typed text.
             m_state.TYPED.insert(0, m_state.CARRY);
@@ -67,7 +69,8 @@ void TerminalMode::ReceiveAnswer() {
     }
     m_state.reply = ReplyUnderway::No;
     std::string nothing_new;
-    if (m_state.PRINTMODE == 3) m_replies.PrintReply(2, nothing_new, m_state.CARRY, false);
+    if (m_state.PRINTMODE == PrintMode::Both)
+        m_replies.PrintReply(PrintMode::Printer, nothing_new, m_state.CARRY, false);
     if (m_line_open) m_program.con.PrintLine();
     m_line_open = false;
 }
@@ -88,16 +91,15 @@ void TerminalMode::Arrived(std::string_view piece) {
         con.Print(std::string_view(shown).substr(start));
         m_line_open = true;
     }
-    if (m_state.PRINTMODE == 3) {
+    if (m_state.PRINTMODE == PrintMode::Both) {
         std::string printed(piece);
-        m_replies.PrintReply(2, printed, m_state.CARRY, true);
+        m_replies.PrintReply(PrintMode::Printer, printed, m_state.CARRY, true);
     }
 }
 
 void TerminalMode::KeysWaiting() {
     for (std::string k = m_program.sys.keys.Inkey(); !k.empty(); k = m_program.sys.keys.Inkey()) {
-        int f = key::FNumber(k);
-        if (f == 9 || f == 10) m_end.EndCallOnF9OrF10(f);
+        if (std::optional<CallOutcome> ending = EndingKey(key::FNumber(k))) throw CallEnded(*ending);
         m_held_keys.push_back(std::move(k));
     }
 }
@@ -109,22 +111,22 @@ std::string TerminalMode::NextKey() {
     return k;
 }
 
-void TerminalMode::TerminalTyping() {
+std::optional<CallOutcome> TerminalMode::TerminalTyping() {
     Console& con = m_program.con;
     m_state.CARRY.clear();
     for (;;) {
         std::string k = NextKey();
         if (key::IsExtended(k)) {
             int f = key::FNumber(k);
-            m_end.EndCallOnF9OrF10(f);
+            if (std::optional<CallOutcome> ending = EndingKey(f)) return ending;
             if (f == 1) {
                 int row = con.Row(), col = con.Col();
-                if (m_state.PRINTMODE == 1) {
+                if (m_state.PRINTMODE == PrintMode::Screen) {
                     con.PrintAt(25, 1, "(PRINT)  ");
-                    m_state.PRINTMODE = 3;
-                } else if (m_state.PRINTMODE == 3) {
+                    m_state.PRINTMODE = PrintMode::Both;
+                } else if (m_state.PRINTMODE == PrintMode::Both) {
                     con.PrintAt(25, 1, std::string(9, ' '));
-                    m_state.PRINTMODE = 1;
+                    m_state.PRINTMODE = PrintMode::Screen;
                 }
                 con.Locate(row, col);
             }
@@ -132,7 +134,7 @@ void TerminalMode::TerminalTyping() {
         }
         // Keys outside the display table (codes above 127) are neither shown nor sent.
         if (k.size() != 1 || static_cast<unsigned char>(k[0]) > 127) continue;
-        if (TerminalKey(static_cast<unsigned char>(k[0]))) return;
+        if (TerminalKey(static_cast<unsigned char>(k[0]))) return std::nullopt;
     }
 }
 
@@ -166,8 +168,8 @@ bool TerminalMode::TerminalKey(unsigned char code) {
         end_of_typing = sent == kCtrlS;
     }
     // The screen shows the typed characters already: the printed copy goes to the printer only.
-    if (m_state.TYPED.size() > 200 && m_state.PRINTMODE == 3)
-        m_replies.PrintReply(2, m_state.TYPED, m_state.CARRY, true);
+    if (m_state.TYPED.size() > 200 && m_state.PRINTMODE == PrintMode::Both)
+        m_replies.PrintReply(PrintMode::Printer, m_state.TYPED, m_state.CARRY, true);
     else
         BoundTyped();
     return end_of_typing;
@@ -175,7 +177,7 @@ bool TerminalMode::TerminalKey(unsigned char code) {
 
 void TerminalMode::BoundTyped() {
     std::string& typed = m_state.TYPED;
-    if (m_state.PRINTMODE == 3 || typed.size() <= kTypedBound) return;
+    if (m_state.PRINTMODE == PrintMode::Both || typed.size() <= kTypedBound) return;
     typed.erase(0, typed.size() - kTypedBound);
     if (m_told_bound) return;
     m_told_bound = true;

@@ -4,10 +4,11 @@
 // off; keys other than F9 and F10 typed while an answer is awaited wait for the typing.
 #pragma once
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "access/call_end.hpp"
+#include "access/call_outcome.hpp"
 #include "access/call_state.hpp"
 #include "access/line.hpp"
 #include "access/replies.hpp"
@@ -17,15 +18,16 @@ namespace krx {
 
 class TerminalMode final : private ReadListener {
   public:
-    TerminalMode(Program& program, CallState& state, Line& line, Replies& replies, CallEnd& end)
-        : m_program(program), m_state(state), m_line(line), m_replies(replies), m_end(end) {}
+    TerminalMode(Program& program, CallState& state, Line& line, Replies& replies)
+        : m_program(program), m_state(state), m_line(line), m_replies(replies) {}
 
-    // Typing and receiving by turns until F9 or F10 end the call.
-    [[noreturn]] void Run();
+    // Typing and receiving by turns until F9 or F10 end the call: returns that ending (F9 or F10
+    // while an answer is awaited raise it).
+    [[nodiscard]] CallOutcome Run();
 
   private:
-    // The operator's keys until one sends CTRL-S.
-    void TerminalTyping();
+    // The operator's keys until one sends CTRL-S (none), or F9 or F10 end the call.
+    [[nodiscard]] std::optional<CallOutcome> TerminalTyping();
     // One ordinary key; true when it sent CTRL-S.
     bool TerminalKey(unsigned char code);
     // The answer to a passage, up to the bureau's CTRL-Q, shown (and printed) as it arrives.
@@ -42,7 +44,6 @@ class TerminalMode final : private ReadListener {
     CallState& m_state;
     Line& m_line;
     Replies& m_replies;
-    CallEnd& m_end;
     std::deque<std::string> m_held_keys;
     // The screen holds an answer's line without its line end yet.
     bool m_line_open = false;

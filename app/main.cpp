@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/programs.hpp"
 #include "app/usage.hpp"
-#include "platform/base/ending_request.hpp"
+#include "platform/base/process_ending.hpp"
+#include "platform/base/secret_hold.hpp"
 #include "platform/base/settings.hpp"
 #include "platform/files/files.hpp"
 #include "platform/files/office_lock.hpp"
@@ -15,16 +17,26 @@
 #include "platform/ports/serial.hpp"
 #include "platform/screen/screen_facility.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "requests/own_temporaries.hpp"
 #include "retention/retain_at_start.hpp"
 #include "sim/sim_port.hpp"
 
 int main(int argc, char** argv) {
     using namespace krx;
+    // The request tables hold consumers' social security numbers for the whole session: no core
+    // file and no debugger of the same user gets at them, unless the installer allows it (CORE).
+    std::optional<NoCoreFiles> no_core_files(std::in_place);
+    std::optional<NotDumpable> not_dumpable(std::in_place);
     if (AnswerStandardOption(argc, argv)) return 0;
+    InstallProcessEnding();
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
 
     Settings settings = Settings::ForOffice();
+    if (settings.core_files) {
+        not_dumpable.reset();
+        no_core_files.reset();
+    }
 
     // COMn = sim puts the built-in modem and bureau on that port; the SIM setting holds its options.
     sim::Config sim_config;
@@ -42,6 +54,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], InUseMessage(office).c_str());
         return 1;
     }
+    FileStore files(settings);
+    // With the office lock held no other copy is writing here: what earlier saves left is removed.
+    for (const std::string& line : RemoveOwnLeftOvers(files)) settings.AddProblem(line);
 
     std::string why;
     auto terminal = Terminal::Open(settings, &why);
@@ -56,7 +71,6 @@ int main(int argc, char** argv) {
     // Consumer data kept past RETAIN_DAYS, named (or removed) while the office lock is held.
     for (std::string& line : RetainAtStart(settings, clock, LedgerRecorder(settings, clock, "at start-up")))
         settings.AddProblem(std::move(line));
-    FileStore files(settings);
     SettingsPrinters printers(settings);
     SettingsSerialPorts serial(settings, clock);
     sim::SimBackEnd simulator(clock, sim_config);

@@ -1,6 +1,8 @@
 #include "commons/defaults_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 
 #include "commons/startup_report.hpp"
 #include "commons/text.hpp"
@@ -36,6 +38,12 @@ std::string Refusal(size_t line, const std::string& value) {
     return "";
 }
 
+// A count read as the loops of the programs compare with it: i <= Val(text) for whole i.
+int WholeCount(const std::string& text) {
+    double value = std::floor(Val(text));
+    return static_cast<int>(std::clamp(value, -1e9, 1e9));
+}
+
 }  // namespace
 
 const std::array<DefaultsLine, 13> kDefaultsLines = {{
@@ -54,15 +62,28 @@ const std::array<DefaultsLine, 13> kDefaultsLines = {{
     {"data drive", 1},
 }};
 
-void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string& file,
-                         std::vector<std::string>& problems) {
+std::vector<DefaultsRefusal> RefuseStoredDefaults(DefaultsValues& values, size_t count) {
+    std::vector<DefaultsRefusal> refused;
     for (size_t line = 1; line <= std::min(count, kLines); ++line) {
-        std::string why = Refusal(line, Trimmed(values[line]));
+        std::string value = Trimmed(values[line]);
+        std::string why = Refusal(line, value);
         if (why.empty()) continue;
-        problems.push_back(file + " line " + std::to_string(line) + " (" + kDefaultsLines[line].meaning +
-                           ") " + why + "; it is taken as empty");
+        int character = FirstUnsendable(value);
+        refused.push_back({line, kDefaultsLines[line].meaning, std::move(value), std::move(why), character});
         values[line].clear();
     }
+    return refused;
+}
+
+std::string RefusalSentence(const std::string& file, const DefaultsRefusal& refusal) {
+    return file + " line " + std::to_string(refusal.line) + " (" + refusal.setting + ") " + refusal.why +
+           "; it is taken as empty";
+}
+
+void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string& file,
+                         std::vector<std::string>& problems) {
+    for (const DefaultsRefusal& refusal : RefuseStoredDefaults(values, count))
+        problems.push_back(RefusalSentence(file, refusal));
 }
 
 void CopyDefaultsToNamed(SharedState& G) {
@@ -80,32 +101,72 @@ void CopyDefaultsToNamed(SharedState& G) {
     G.DRIVE = G.DEFAULT[12];
 }
 
-bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems) {
-    auto lines = files.ReadLines("DEFAULT.DAT");
-    if (!lines) return false;
-    size_t n = std::min(lines->size(), kLines);
+StoredDefaults ReadStoredDefaults(FileStore& files, const std::string& name) {
+    StoredDefaults stored;
+    FileText read = files.ReadText(name, kDefaultsFileBound);
+    if (!read.text) {
+        if (read.result.error != ENOENT) stored.problem = name + " " + read.Unreadable();
+        return stored;
+    }
+    stored.lines = SplitLines(*read.text);
+    if (read.longer && !read.text->ends_with('\n')) stored.lines.pop_back();  // unfinished
+    if (read.longer && stored.lines.size() < kLines) {
+        stored.problem = name + " is too long: line " + std::to_string(stored.lines.size() + 1) +
+                         " ends beyond byte " + std::to_string(kDefaultsFileBound);
+        return stored;
+    }
+    if (stored.lines.size() > kLines) stored.lines.resize(kLines);
+    if (stored.lines.size() < kLines)
+        stored.problem = name + " has only " + std::to_string(stored.lines.size()) + " of its 12 lines";
+    return stored;
+}
+
+bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems,
+                  std::string* unusable) {
+    StoredDefaults stored = ReadStoredDefaults(files);
+    if (unusable) *unusable = stored.problem;
+    size_t n = stored.lines.size();
     for (size_t i = 1; i <= n; ++i) {
-        G.DEFAULT[i] = (*lines)[i - 1];
+        G.DEFAULT[i] = stored.lines[i - 1];
         Trim(G.DEFAULT[i]);
     }
-    std::vector<std::string> refused;
-    CheckStoredDefaults(G.DEFAULT, n, "DEFAULT.DAT", refused);
-    if (problems) problems->insert(problems->end(), refused.begin(), refused.end());
-    if (lines->size() < kLines) return false;
+    std::vector<DefaultsRefusal> refused = RefuseStoredDefaults(G.DEFAULT, n);
+    if (problems)
+        for (const DefaultsRefusal& refusal : refused)
+            problems->push_back(RefusalSentence("DEFAULT.DAT", refusal));
+    if (n < kLines) return false;
     CopyDefaultsToNamed(G);
+    G.refused_defaults = std::move(refused);
     G.DEFAULTSLOADED = kYes;
     return true;
 }
 
-int StoredDefaultsCharacter(FileStore& files, size_t line) {
-    auto lines = files.ReadLines("DEFAULT.DAT");
-    if (!lines || line < 1 || line > std::min(lines->size(), kLines)) return -1;
-    return FirstUnsendable(Trimmed((*lines)[line - 1]));
+Defaults DefaultsOf(const SharedState& G) {
+    Defaults d;
+    d.member = G.MEMBER;
+    d.phone = G.PHONE;
+    d.access_type = G.ACCESSTYPE;
+    d.port = G.COMPORT;
+    if (G.PRINTER.size() == 1 && G.PRINTER[0] >= '0' && G.PRINTER[0] <= '9') d.printer = G.PRINTER[0] - '0';
+    d.auto_dial = G.AUTODIAL == "Y";
+    d.baud = G.BAUD;
+    d.timeout_seconds = Val(G.TIMEOUT);
+    d.dial_type = G.DIALTYPE;
+    d.attempts = WholeCount(G.ATTEMPTS);
+    d.pause_seconds = Val(G.PAUSE);
+    d.refused = G.refused_defaults;
+    return d;
 }
 
-bool ReadDefaultsAtStart(Platform& sys, SharedState& G) {
+int StoredDefaultsCharacter(FileStore& files, size_t line) {
+    StoredDefaults stored = ReadStoredDefaults(files);
+    if (line < 1 || line > stored.lines.size()) return -1;
+    return FirstUnsendable(Trimmed(stored.lines[line - 1]));
+}
+
+bool ReadDefaultsAtStart(Platform& sys, SharedState& G, std::string* unusable) {
     std::vector<std::string> problems;
-    bool loaded = LoadDefaults(G, sys.files, &problems);
+    bool loaded = LoadDefaults(G, sys.files, &problems, unusable);
     ShowStartupReport(sys, problems);
     return loaded;
 }

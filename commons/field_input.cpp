@@ -5,6 +5,7 @@
 
 #include "commons/program.hpp"
 #include "commons/text.hpp"
+#include "platform/base/secret_text.hpp"
 
 namespace krx {
 
@@ -93,7 +94,7 @@ void Program::FieldInput(int n, const InputTexts& labels, const InputWidths& wid
                 continue;
             }
             if (!typed.empty()) values[i] = typed;
-            if (secret && (*secret)[i]) Wipe(typed);
+            if (secret && (*secret)[i]) SecretText::Erase(typed);
             results[i] = values[i];
             con.Normal();
             con.PrintAt(

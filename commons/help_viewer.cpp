@@ -1,6 +1,8 @@
 // The help viewer: HELP.DAT shown page by page, 21 lines (rows 4-24) a page. A line starting with
 // "^" breaks the page; the colour markers are those of platform/screen/markup.hpp. HELP.DAT of the working
 // directory is shown, else the installed one.
+#include <cerrno>
+
 #include "commons/program.hpp"
 #include "platform/base/data_dir.hpp"
 #include "platform/screen/markup.hpp"
@@ -8,21 +10,43 @@
 namespace krx {
 namespace {
 const std::string kBlankLine(80, ' ');
+
+// The lines of a help file, or nothing, with why it cannot be used in `why` ("" for no such file).
+std::optional<std::vector<std::string>> HelpLines(FileStore& files, const std::string& name,
+                                                  std::string& why) {
+    FileText read = files.ReadText(name, kHelpFileBound);
+    if (read.text && !read.longer) return SplitLines(*read.text);
+    if (read.longer)
+        why = "It is longer than a help text can need (more than " + std::to_string(kHelpFileBound) +
+              " bytes).";
+    else if (read.result.error != ENOENT)
+        why = "It " + read.Unreadable() + ".";
+    return std::nullopt;
 }
+
+}  // namespace
 
 void Program::ShowHelp() {
     con.Cls();
     ShowFrame("HELP SCREEN", 10);
     const std::string installed = sys.settings.share + "/HELP.DAT";
-    auto lines = sys.files.ReadLines("HELP.DAT");
-    if (!lines) lines = sys.files.ReadLines(installed);
+    std::string office_why, installed_why;
+    auto lines = HelpLines(sys.files, "HELP.DAT", office_why);
+    if (!lines) lines = HelpLines(sys.files, installed, installed_why);
     if (!lines) {
         con.Normal();
         con.PrintAt(4, 1, "Looked for HELP.DAT in the working directory and with the installed files:");
-        con.PrintAt(6, 3, AbsolutePath(sys.files.Resolve("HELP.DAT")));
-        con.PrintAt(7, 3, AbsolutePath(sys.files.Resolve(installed)));
+        int row = 6;
+        for (const auto& [name, why] :
+             {std::pair{std::string("HELP.DAT"), office_why}, std::pair{installed, installed_why}}) {
+            con.PrintAt(row++, 3, AbsolutePath(sys.files.Resolve(name)));
+            if (!why.empty()) con.PrintAt(row++, 5, why);  // the file is there, but cannot be used
+        }
         con.PrintAt(25, 1, kBlankLine);
-        con.PrintAt(25, 20, "The help text HELP.DAT cannot be found");
+        bool found = !office_why.empty() || !installed_why.empty();
+        con.PrintAt(
+            25, 20,
+            found ? "The help text HELP.DAT cannot be used" : "The help text HELP.DAT cannot be found");
         WaitKey();
         return;
     }

@@ -4,6 +4,7 @@
 // of its own are gone before the next one starts. Only the shared state G is handed over.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "commons/shared_state.hpp"
@@ -12,6 +13,10 @@
 #include "platform/platform.hpp"
 
 namespace krx {
+
+// The most of HELP.DAT that is read: the installed help text is a few kilobytes; this leaves room
+// for an office's own many times over.
+inline constexpr size_t kHelpFileBound = 256 * 1024;
 
 enum class ProgramId { KRX0, KRX1, KRX2, KRX3, KRX4, KRX5, End };
 
@@ -58,7 +63,8 @@ class Program {
     void Delay(double seconds);
     // Clears the screen and shows "One Moment Please..." at 12,30.
     void OneMoment();
-    // Shows HELP.DAT page by page on the framed help screen.
+    // Shows HELP.DAT page by page on the framed help screen. A HELP.DAT longer than kHelpFileBound
+    // is not shown.
     void ShowHelp();
     // The labelled field form centred on the screen; see field_input.cpp. secret fields show an
     // asterisk for every character. F10 switches to the main menu.

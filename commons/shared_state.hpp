@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "commons/defaults.hpp"
 
 namespace krx {
 
@@ -43,6 +46,10 @@ struct SharedState {
     std::string DRIVE;
     std::string ACCESSTYPE;
     std::string ATTEMPTS;
+    // The values of DEFAULT.DAT that its last reading took as empty, with the reasons: the start-up
+    // report names them, and a program that finds one of them empty can tell why. Emptied when the
+    // defaults editor writes the file.
+    std::vector<DefaultsRefusal> refused_defaults;
 };
 
 }  // namespace krx

@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/wipe.hpp"
-
 namespace krx {
 
 // Strips blanks (code 32 only) from the front, then from the end.

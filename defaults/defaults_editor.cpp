@@ -38,12 +38,16 @@ void DefaultsEditor::LoadStart() {
         for (int k = 1; k <= kValues; ++k) m_form.FieldValues[k] = G.DEFAULT[k];
         return;
     }
-    auto lines = sys.files.ReadLines(DefaultFile());
-    size_t read = lines ? std::min<size_t>(lines->size(), kValues) : 0;
-    for (size_t k = 1; k <= read; ++k) G.DEFAULT[k] = (*lines)[k - 1];
-    std::vector<std::string> refused;
-    if (read == kValues) CheckStoredDefaults(G.DEFAULT, read, DefaultFile(), refused);
-    ShowStartupReport(sys, refused);
+    std::vector<std::string> lines = ReadStoredDefaults(sys.files, DefaultFile()).lines;
+    size_t read = std::min<size_t>(lines.size(), kValues);
+    for (size_t k = 1; k <= read; ++k) G.DEFAULT[k] = lines[k - 1];
+    std::vector<std::string> problems;
+    if (read == kValues) {
+        G.refused_defaults = RefuseStoredDefaults(G.DEFAULT, read);
+        for (const DefaultsRefusal& refusal : G.refused_defaults)
+            problems.push_back(RefusalSentence(DefaultFile(), refusal));
+    }
+    ShowStartupReport(sys, problems);
     for (int k = 1; k <= kValues; ++k) m_form.FieldValues[k] = read == kValues ? G.DEFAULT[k] : std::string();
 }
 
@@ -99,8 +103,11 @@ FileResult DefaultsEditor::WriteDefaults(const DefaultValues& values) {
 // whole. The operator then stays on the form with the values kept, is told why, and may leave
 // without saving.
 bool DefaultsEditor::SaveDefaults(int function_key) {
-    return m_way_out.Save(function_key, DefaultFile(), "The defaults were NOT saved",
-                          [this] { return WriteDefaults(G.DEFAULT); });
+    return m_way_out.Save(function_key, DefaultFile(), "The defaults were NOT saved", [this] {
+        FileResult written = WriteDefaults(G.DEFAULT);
+        if (written.ok()) G.refused_defaults.clear();  // the file holds these values now
+        return written;
+    });
 }
 
 std::string DefaultsEditor::KeepOnEnd() {

@@ -85,6 +85,15 @@ std::optional<ProgramId> Headless::RunRoutine(const std::function<void(Program&)
     return std::nullopt;
 }
 
+bool Headless::Shown(const std::string& text) const {
+    auto on_status_line = [&](const Screen& s) { return s.RowText(25).find(text) != std::string::npos; };
+    for (const auto& [time, frame] : frames)
+        if (on_status_line(frame)) return true;
+    for (const Screen& prompt : prompts)
+        if (on_status_line(prompt)) return true;
+    return on_status_line(screen());
+}
+
 SettingsSerialPorts& Headless::UseSerialPorts() {
     if (!serial_ports) serial_ports = std::make_unique<SettingsSerialPorts>(settings, clock);
     serial = serial_ports.get();

@@ -45,6 +45,9 @@ class Headless {
     std::string Row(int row) const { return screen().RowText(row); }
     std::string Text(int row, int col, int len) const { return screen().Text(row, col, len); }
     uint8_t AttrAt(int row, int col) const { return screen().At(row, col).attr; }
+    // The text was on the status line (row 25) at some moment the program slept or read a key
+    // (frames and prompts are kept with record_frames), or is there now.
+    bool Shown(const std::string& text) const;
 
     // Runs code on a program object the test made itself (to call one program's own routines),
     // until it returns or switches. Returns the program switched to, if any.
@@ -72,7 +75,7 @@ class Headless {
     // The permission bits of a file, -1 when it is not there.
     int ModeOf(const std::string& name) const;
     // From the moment the program reads the last scripted key, the process is asked to end by this
-    // signal, as the terminal guard records a hang-up or termination.
+    // signal, as the process's ending records a hang-up or termination.
     void EndAfterLastKey(int signal);
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 

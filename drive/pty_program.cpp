@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "drive/deadline.hpp"
@@ -84,6 +85,7 @@ PtyProgram::PtyProgram(const Launch& launch) : m_rows(launch.rows), m_cols(launc
     argv.push_back(nullptr);
     envp.push_back(nullptr);
     std::string program = launch.program, dir = launch.dir;
+    bool core_files = launch.core_files;
 
     m_pid = ::fork();
     if (m_pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
@@ -99,8 +101,9 @@ PtyProgram::PtyProgram(const Launch& launch) : m_rows(launch.rows), m_cols(launc
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        rlimit no_core{0, 0};  // crash tests need no core files
-        ::setrlimit(RLIMIT_CORE, &no_core);
+        rlimit core{0, 0};  // crash tests need no core files
+        if (core_files && ::getrlimit(RLIMIT_CORE, &core) == 0) core.rlim_cur = core.rlim_max;
+        ::setrlimit(RLIMIT_CORE, &core);
         if (::chdir(dir.c_str()) == 0) ::execve(program.c_str(), argv.data(), envp.data());
         const char* why = std::strerror(errno);
         [[maybe_unused]] ssize_t n = ::write(2, why, std::strlen(why));
@@ -253,6 +256,14 @@ std::optional<ExitStatus> PtyProgram::WaitExit(double timeout) {
     }
     Pump();
     return m_status;
+}
+
+std::optional<long> PtyProgram::StatusValue(const std::string& name) const {
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    return std::nullopt;
 }
 
 std::string PtyProgram::EncodeKeyNow(VTermKey key) {

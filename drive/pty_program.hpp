@@ -2,13 +2,14 @@
 // terminal emulator (libvterm), as an operator at an xterm would see it.
 //
 //   krx::e2e::PtyProgram p(Launch(krx::e2e::KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
-//   ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+//   ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
 //   p.Type("x");                      // ordinary keys, UTF-8
 //   p.F(1);                           // F1 as the terminal encodes it
 //   p.Key(VTERM_KEY_ESCAPE);          // any libvterm key: arrows, Home, Enter, Backspace...
 //   p.Ctrl('c');                      // CTRL-C as a key
 //   EXPECT_TRUE(p.Reverse(1, 5));
 //   auto status = p.WaitExit();       // std::nullopt on time-out
+//   p.StatusValue("VmHWM");           // peak resident memory, kB
 //   EXPECT_EQ(p.RestoreProblems(), "");
 //
 // Rows and columns count from 1. The program starts in a window of the given size (25 x 80 unless
@@ -58,6 +59,12 @@ struct Launch {
         argv0 = std::move(name);
         return *this;
     }
+    // The program may write core files as far as the hard limit lets it (otherwise its limit is 0):
+    // for tests of what the program itself allows.
+    Launch& CoreFiles() {
+        core_files = true;
+        return *this;
+    }
 
     std::string program;            // path of the executable
     std::vector<std::string> args;  // arguments after the program name
@@ -66,6 +73,7 @@ struct Launch {
     int rows = 25;
     int cols = 80;
     std::vector<std::pair<std::string, std::string>> env;
+    bool core_files = false;
 };
 
 struct ExitStatus {
@@ -140,6 +148,9 @@ class PtyProgram {
     void HangUp();
     // Waits for the end, reading output meanwhile; std::nullopt on time-out.
     std::optional<ExitStatus> WaitExit(double timeout = kWait);
+    // A "Name:  value" line of the process's /proc status file as a number (VmHWM, the peak resident
+    // memory in kB), while it runs.
+    std::optional<long> StatusValue(const std::string& name) const;
 
     // Output counters.
     size_t bytes_received() const { return m_bytes; }

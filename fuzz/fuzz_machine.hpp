@@ -13,14 +13,17 @@ namespace krx::fuzz {
 class MemoryFiles final : public FileStore {
   public:
     explicit MemoryFiles(const Settings& s) : FileStore(s) {}
-    FileBytes ReadBytes(const std::string& name) override {
-        FileBytes read;
+    FileText ReadText(const std::string& name, size_t most) override {
+        FileText read;
         read.result.path = Resolve(name);
         auto it = files.find(read.result.path);
-        if (it == files.end())
+        if (it == files.end()) {
             read.result.error = ENOENT;
-        else
-            read.bytes = it->second;
+            return read;
+        }
+        std::string_view text = DosText(it->second);
+        read.longer = text.size() > most;
+        read.text = std::string(text.substr(0, most));
         return read;
     }
     FileResult WriteLines(const std::string& name, const std::vector<std::string>& lines,
@@ -33,6 +36,15 @@ class MemoryFiles final : public FileStore {
     FileResult CreateNew(const std::string& name, std::string_view bytes, unsigned) override {
         if (!files.emplace(Resolve(name), std::string(bytes)).second) return {EEXIST, Resolve(name)};
         return {};
+    }
+    FileResult CopyNew(const std::string& from, const std::string& to, unsigned mode) override {
+        auto it = files.find(Resolve(from));
+        if (it == files.end()) return {ENOENT, Resolve(from)};
+        return CreateNew(to, std::string(it->second), mode);
+    }
+    bool SameBytes(const std::string& a, const std::string& b) override {
+        auto one = files.find(Resolve(a)), other = files.find(Resolve(b));
+        return one != files.end() && other != files.end() && one->second == other->second;
     }
     std::map<std::string, std::string> files;
 };

@@ -8,6 +8,7 @@
 #include "entry/common/entry_routines.hpp"
 #include "import/csv_table.hpp"
 #include "import/reject_report.hpp"
+#include "platform/base/bounded_read.hpp"
 #include "platform/base/version.hpp"
 #include "platform/files/files.hpp"
 #include "platform/files/office_lock.hpp"
@@ -81,10 +82,12 @@ ImportRun Importer::Run(SharedState& G) {
         entries = read.entries;
     }
 
-    FileBytes bytes = files.ReadBytes(InputName(input));
-    if (!bytes.bytes) return Fail(input + ": " + bytes.result.Reason());
-    if (bytes.bytes->size() > kMaxInputBytes) return Fail(input + " is larger than 16 MB");
-    CsvTable table = ReadCsv(*bytes.bytes);
+    // Every byte of the input counts (a CTRL-Z in it is a character to refuse, not its end); the
+    // file is read no further than the largest input taken, and never when it is not a file.
+    BoundedText bytes = ReadBoundedText(files.Resolve(InputName(input)), kMaxInputBytes, TextEnd::FileEnd);
+    if (!bytes.text) return Fail(input + " " + UnreadableReason(bytes.error, bytes.kind));
+    if (bytes.longer) return Fail(input + " is larger than 16 MB");
+    CsvTable table = ReadCsv(*bytes.text);
     if (!table.error.empty()) return Fail(input + " " + table.error);
     ImportResult result = ImportRows(kind, table, clients, entries);
     if (!result.error.empty()) return Fail(input + " " + Visible(result.error));

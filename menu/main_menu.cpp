@@ -1,10 +1,41 @@
 #include "menu/main_menu.hpp"
 
+#include <span>
+
 #include "commons/defaults_file.hpp"
+#include "platform/base/display_table.hpp"
 #include "platform/base/version.hpp"
 #include "platform/screen/screen_facility.hpp"
 
 namespace krx {
+
+namespace {
+
+// A selection that starts a program; access is the kind of call when the program is KRX4.
+struct Choice {
+    char selection;
+    ProgramId program;
+    const char* access = nullptr;
+    // Only when requests have been loaded by an entry program since the start.
+    bool needs_loaded_requests = false;
+};
+
+// The choices of the two menus; the texts beside them are part of the painted screen.
+constexpr Choice kCreditChoices[] = {
+    {'1', ProgramId::KRX1},
+    {'2', ProgramId::KRX2},
+    {'3', ProgramId::KRX3},
+    {'4', ProgramId::KRX4, "CREDIT"},
+    {'5', ProgramId::KRX4, "DECODE"},
+    {'6', ProgramId::KRX4, "SOCSEC"},
+    {'7', ProgramId::KRX4, "ALL", true},
+    {'8', ProgramId::KRX4, "KSR"},
+    {'9', ProgramId::KRX5},
+};
+constexpr Choice kDtecChoices[] = {
+    {'1', ProgramId::KRX3}, {'2', ProgramId::KRX4, "SOCSEC"}, {'3', ProgramId::KRX5}};
+
+}  // namespace
 
 void MainMenu::Run() {
     if (!G.STARTED) FirstStart();
@@ -22,9 +53,12 @@ void MainMenu::FirstStart() {
     m_screen_on_display = Shown::Intro;
     WaitKey();
     G.STARTED = kYes;
-    if (!ReadDefaultsAtStart(sys, G)) {
+    std::string unusable;
+    if (!ReadDefaultsAtStart(sys, G, &unusable)) {
         con.Cls();
-        con.PrintAt(12, 20, "WARNING: Could not find DEFAULT.DAT");
+        // A file that is there but cannot be used says why; only a missing one is not found.
+        std::string warning = unusable.empty() ? "Could not find DEFAULT.DAT" : unusable;
+        con.PrintAt(12, 20, ("WARNING: " + warning).substr(0, 61));
         con.Beep();
         con.PrintAt(13, 18, "You must load or create defaults before");
         con.PrintAt(14, 18, "attempting to use the ACCESS functions");
@@ -62,11 +96,7 @@ void MainMenu::MenuLoop() {
 
         bool credit = G.MODE == "CREDIT";
         if (fkey == 11) {
-            char sel = m_selection.empty() ? '\0' : m_selection[0];
-            if (credit)
-                CreditChoice(sel);
-            else
-                DtecChoice(sel);
+            Choose(m_selection.empty() ? '\0' : m_selection[0], credit);
         } else if (fkey == 1) {
             ShowHelp();
             m_screen_on_display = Shown::None;
@@ -82,66 +112,26 @@ void MainMenu::MenuLoop() {
     }
 }
 
-void MainMenu::CreditChoice(char selection) {
-    switch (selection) {
-        case '1':
-            Start(ProgramId::KRX1);
-        case '2':
-            Start(ProgramId::KRX2);
-        case '3':
-            Start(ProgramId::KRX3);
-        case '4':
-            StartAccess("CREDIT");
-        case '5':
-            StartAccess("DECODE");
-        case '6':
-            StartAccess("SOCSEC");
-        case '7':
-            if (!G.CLIENTLOADED && !G.DECODELOADED && !G.SOCSECLOADED) {
-                ShowMessage("There Is No Data to Transmit");
-                return;
-            }
-            StartAccess("ALL");
-        case '8':
-            StartAccess("KSR");
-        case '9':
-            Start(ProgramId::KRX5);
-        case '~':
-            G.DEBUG = G.DEBUG ? 0 : kYes;
+void MainMenu::Choose(char selection, bool credit) {
+    std::span<const Choice> choices = credit ? std::span<const Choice>(kCreditChoices) : kDtecChoices;
+    for (const Choice& c : choices) {
+        if (c.selection != selection) continue;
+        if (c.needs_loaded_requests && !G.CLIENTLOADED && !G.DECODELOADED && !G.SOCSECLOADED) {
+            ShowMessage("There Is No Data to Transmit");
             return;
-        case '`':
-            PrintTrace();
-            m_screen_on_display = Shown::None;
-            return;
-        default:
-            ShowMessage("That is not a valid selection");
-            return;
+        }
+        if (c.access) G.ACCESS = c.access;
+        OneMoment();
+        SwitchTo(c.program);
     }
-}
-
-void MainMenu::Start(ProgramId program) {
-    OneMoment();
-    SwitchTo(program);
-}
-
-void MainMenu::StartAccess(const char* kind) {
-    G.ACCESS = kind;
-    Start(ProgramId::KRX4);
-}
-
-void MainMenu::DtecChoice(char selection) {
     switch (selection) {
-        case '1':
-            Start(ProgramId::KRX3);
-        case '2':
-            StartAccess("SOCSEC");
-        case '3':
-            Start(ProgramId::KRX5);
         case '~':
             G.DEBUG = G.DEBUG ? 0 : kYes;
             return;
         case '`':
             PrintTrace();
+            // The full menu is painted afresh after the print-out; the DTEC menu stays as it was.
+            if (credit) m_screen_on_display = Shown::None;
             return;
         default:
             ShowMessage("That is not a valid selection");
@@ -153,7 +143,7 @@ void MainMenu::PrintTrace() {
     auto printer = sys.printers.Open(1);
     bool ok = printer != nullptr;
     for (int i = 1; i <= 250 && ok; ++i)
-        if (!G.TRACE[i].empty()) ok = printer->WriteLine(G.TRACE[i]);
+        if (!G.TRACE[i].empty()) ok = printer->WriteLine(PrintedTraceLine(G.TRACE[i]));
     ok = ok && printer->Flush();  // the port holds lines: the last of them go out here
     if (!ok) ShowMessage("The printer LPT1 is not ready; the trace was not printed");
 }

@@ -12,11 +12,9 @@ class MainMenu final : public Program {
   private:
     void FirstStart();
     void MenuLoop();
-    void CreditChoice(char selection);
-    void DtecChoice(char selection);
+    // Acts on a selection at the menu of the run mode (CREDIT or DTEC).
+    void Choose(char selection, bool credit);
     void PrintTrace();
-    [[noreturn]] void Start(ProgramId program);
-    [[noreturn]] void StartAccess(const char* kind);
 
     // None forces the menu to be painted afresh.
     enum class Shown { None, Intro, Menu };

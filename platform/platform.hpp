@@ -2,7 +2,7 @@
 // printers, serial ports and settings. Built by the real launcher or by the headless test harness.
 #pragma once
 #include "platform/base/clock.hpp"
-#include "platform/base/ending_request.hpp"
+#include "platform/base/process_ending.hpp"
 #include "platform/base/settings.hpp"
 #include "platform/files/files.hpp"
 #include "platform/files/printer.hpp"
@@ -25,7 +25,7 @@ struct Platform {
     ScreenFacility& facility;
 
     // Waits for a key and returns it; the wait sleeps. Throws EndRequested when the process is
-    // to end (see ending_request.hpp).
+    // to end (see process_ending.hpp).
     std::string WaitKey() {
         for (;;) {
             if (int signal = PendingEnding()) throw EndRequested{signal};

@@ -5,8 +5,6 @@
 namespace krx {
 namespace {
 
-constexpr int kMostCopies = 99;
-
 // The n-th name of a series of copies: NAME.damaged, NAME.damaged.2, ...
 std::string Numbered(const std::string& first, int n) {
     return n > 1 ? first + "." + std::to_string(n) : first;
@@ -15,15 +13,12 @@ std::string Numbered(const std::string& first, int n) {
 }  // namespace
 
 KeptAside KeepAside(FileStore& files, const std::string& name) {
-    FileBytes damaged = files.ReadBytes(name);
-    if (!damaged.bytes) return {"", damaged.result};
-    for (int n = 1; n <= kMostCopies; ++n) {
+    for (int n = 1; n <= kMostKeptCopies; ++n) {
         std::string copy = Numbered(name + ".damaged", n);
-        FileBytes there = files.ReadBytes(copy);
-        if (there.bytes && *there.bytes == *damaged.bytes) return {copy, {}};
-        if (there.bytes || there.result.error != ENOENT) continue;  // the name holds something else
-        FileResult made = files.CreateNew(copy, *damaged.bytes, 0600);
+        if (files.SameBytes(name, copy)) return {copy, {}};
+        FileResult made = files.CopyNew(name, copy, 0600);
         if (made.ok()) return {copy, made};
+        // EEXIST: the name holds something else, and the next is tried.
         if (made.error != EEXIST) return {"", made};
     }
     return {"", {EEXIST, files.Resolve(name + ".damaged")}};
@@ -37,7 +32,7 @@ KeptAside SaveInstead(FileStore& files, const std::string& name, const std::vect
     size_t slash = base.rfind('/');
     if (slash != std::string::npos) base = base.substr(slash + 1);
     FileResult made;
-    for (int n = 1; n <= kMostCopies; ++n) {
+    for (int n = 1; n <= kMostKeptCopies; ++n) {
         std::string copy = Numbered(base + ".save", n);
         made = files.CreateNew(copy, bytes, 0600);
         if (made.ok()) return {copy, made};

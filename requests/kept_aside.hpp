@@ -1,6 +1,7 @@
 // A request file that did not load is copied aside before anything can replace it: NAME.damaged
 // beside it (NAME.damaged.2 and on when that name holds another damaged file), owner-only, created
-// anew and never overwritten. The same damaged bytes are kept once.
+// anew and never overwritten. The same damaged bytes are kept once. The copy is made a piece at a
+// time, so a damaged file of any size is kept whole.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "platform/files/files.hpp"
 
 namespace krx {
+
+// How many copies of one file a series holds at most (NAME.damaged.99).
+inline constexpr int kMostKeptCopies = 99;
 
 struct KeptAside {
     // The name of the copy as the programs write names (B:CLIENT.DAT.damaged); "" when none was made.

@@ -1,6 +1,6 @@
 #include "requests/load_fault.hpp"
 
-#include <cstring>
+#include "platform/base/bounded_read.hpp"
 
 namespace krx {
 
@@ -11,14 +11,15 @@ std::string DescribeLoadFault(const std::string& name, const LoadFault& fault) {
         case LoadFaultKind::None:
             return name + " loaded";
         case LoadFaultKind::Unreadable:
-            return name + " cannot be read: " + std::strerror(fault.error);
+            return name + " " + UnreadableReason(fault.error, fault.file_kind);
         case LoadFaultKind::Incomplete:
             if (fault.request > 0)
                 return name + " ends inside request " + std::to_string(fault.request) + " (at line " +
                        std::to_string(fault.line) + ")";
             return name + " has only " + std::to_string(fault.line) + " of its 15 lines";
         case LoadFaultKind::TooMany:
-            return name + " holds more than 200 requests";
+            return name + " holds more than 200 requests (request 201 begins at line " +
+                   std::to_string(fault.line) + ")";
         case LoadFaultKind::TooLong:
             return line + " is too long for field " + field + " (at most " + std::to_string(fault.limit) +
                    " characters)";

@@ -8,9 +8,9 @@ namespace krx {
 
 enum class LoadFaultKind {
     None,
-    Unreadable,       // missing, or could not be opened or read (error)
+    Unreadable,       // missing, not a regular file, or could not be opened or read (error)
     Incomplete,       // CLIENT.DAT ends inside a request; a list file has fewer than 15 lines
-    TooMany,          // CLIENT.DAT holds more than 200 requests
+    TooMany,          // CLIENT.DAT holds more than 200 requests (line: the first of request 201)
     TooLong,          // a line longer than its field (limit)
     BadCharacter,     // a line with a character outside 32..126 (code)
     PictureMismatch,  // a line whose literal positions do not hold its picture's literals (picture)
@@ -28,8 +28,10 @@ struct LoadFault {
     int limit = 0;
     // BadCharacter: the code of the first character outside 32..126.
     int code = 0;
-    // Unreadable: the system's error number.
+    // Unreadable: the system's error number, and what the name is when it is not a regular file
+    // ("a FIFO").
     int error = 0;
+    std::string file_kind;
     // PictureMismatch: the field's picture, as "999-99-9999".
     std::string picture;
 };

@@ -1,6 +1,7 @@
 #include "requests/request_files.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace krx {
 namespace {
@@ -32,10 +33,11 @@ LoadFault LineFault(const std::string& text, int width, std::string_view picture
     return fault;
 }
 
-LoadFault Unreadable(const FileBytes& read) {
+LoadFault Unreadable(const FileText& read) {
     LoadFault fault;
     fault.kind = LoadFaultKind::Unreadable;
     fault.error = read.result.error;
+    fault.file_kind = read.kind;
     return fault;
 }
 
@@ -69,21 +71,39 @@ bool FitsPicture(std::string_view value, std::string_view picture) {
 
 ClientFileRead ReadClientFile(FileStore& files, const std::string& name) {
     ClientFileRead result;
-    FileBytes read = files.ReadBytes(name);
-    if (!read.bytes) {
+    FileText read = files.ReadText(name, kClientFileBound);
+    if (!read.text) {
         result.fault = Unreadable(read);
         return result;
     }
-    std::vector<std::string> lines = SplitLines(DosText(*read.bytes));
+    // The first fault in file order; a line after the last of 200 requests is one.
+    std::vector<std::string> lines = SplitLines(*read.text);
+    const size_t most_lines = static_cast<size_t>(kMaxClients) * kClientFields;
     for (size_t i = 0; i < lines.size(); ++i) {
         int field = static_cast<int>(i % kClientFields) + 1;
-        LoadFault fault = LineFault(lines[i], kClientFieldWidths[field], ClientFieldPicture(field));
+        LoadFault fault;
+        if (i == most_lines)
+            fault.kind = LoadFaultKind::TooMany;
+        else
+            fault = LineFault(lines[i], kClientFieldWidths[field], ClientFieldPicture(field));
         if (fault.kind == LoadFaultKind::None) continue;
         fault.line = static_cast<int>(i) + 1;
         fault.field = field;
         fault.request = static_cast<int>(i / kClientFields) + 1;
-        result.status = RequestFileStatus::Damaged;
+        result.status =
+            fault.kind == LoadFaultKind::TooMany ? RequestFileStatus::TooMany : RequestFileStatus::Damaged;
         result.fault = fault;
+        return result;
+    }
+    if (read.longer) {
+        // Not reached: a text longer than the bound holds a 5401st line or a line longer than any
+        // field. Should it ever be, the unfinished last line is the one at fault.
+        result.status = RequestFileStatus::Damaged;
+        result.fault.kind = LoadFaultKind::TooLong;
+        result.fault.line = static_cast<int>(lines.size());
+        result.fault.field = static_cast<int>((lines.size() + kClientFields - 1) % kClientFields) + 1;
+        result.fault.request = static_cast<int>((lines.size() + kClientFields - 1) / kClientFields);
+        result.fault.limit = kClientFieldWidths[result.fault.field];
         return result;
     }
     if (lines.size() % kClientFields != 0) {
@@ -94,11 +114,6 @@ ClientFileRead ReadClientFile(FileStore& files, const std::string& name) {
         return result;
     }
     size_t count = lines.size() / kClientFields;
-    if (count > static_cast<size_t>(kMaxClients)) {
-        result.status = RequestFileStatus::TooMany;
-        result.fault.kind = LoadFaultKind::TooMany;
-        return result;
-    }
     std::vector<ClientRecord> records(count);
     for (size_t r = 0; r < count; ++r)
         for (int f = 1; f <= kClientFields; ++f)
@@ -110,12 +125,14 @@ ClientFileRead ReadClientFile(FileStore& files, const std::string& name) {
 
 ListFileRead ReadListFile(FileStore& files, const std::string& name, const ListShape& shape) {
     ListFileRead result;
-    FileBytes read = files.ReadBytes(name);
-    if (!read.bytes) {
+    FileText read = files.ReadText(name, kListFileBound);
+    if (!read.text) {
         result.fault = Unreadable(read);
         return result;
     }
-    std::vector<std::string> lines = SplitLines(DosText(*read.bytes));
+    // Lines after the fifteenth are ignored, so is whatever follows the bound; within it, fifteen
+    // sound lines always end (an unfinished one is too long for its entry).
+    std::vector<std::string> lines = SplitLines(*read.text);
     size_t used = std::min(lines.size(), static_cast<size_t>(kListEntries));
     for (size_t i = 0; i < used; ++i) {
         LoadFault fault = LineFault(lines[i], shape.width, shape.picture);

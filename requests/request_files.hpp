@@ -14,6 +14,11 @@
 // never reaches the form, the printer or the bureau line; the reading says which line is at fault
 // and why (load_fault.hpp).
 //
+// No field is wider than 25 characters, so a file is never read beyond the bytes its most lines
+// would take at that width with CR LF: whatever lies beyond cannot make the file load, and the
+// part read already holds its first fault (a line too long for its field, or the first line of a
+// 201st request). A file of any size is thus read in a fixed amount of memory.
+//
 // Each write replaces the file atomically, readable by the owner only (the files hold consumers'
 // social security numbers and dates of birth), and keeps the file it replaces as NAME.BAK. A file
 // that would not change is not written again, so its .BAK keeps the version before it.
@@ -53,11 +58,18 @@ inline constexpr int kSocsecEntryWidth = 11;
 inline constexpr ListShape kDecodeEntries{kDecodeEntryWidth, ""};
 inline constexpr ListShape kSocsecEntries{kSocsecEntryWidth, kSocialSecurityPicture};
 
+// The most of CLIENT.DAT and of a list file that is ever read: their most lines, each as long as
+// the widest field and CR LF.
+inline constexpr int kWidestField = 25;
+inline constexpr size_t kClientFileBound =
+    static_cast<size_t>(kMaxClients) * kClientFields * (kWidestField + 2);
+inline constexpr size_t kListFileBound = static_cast<size_t>(kListEntries) * (kWidestField + 2);
+
 enum class RequestFileStatus {
     Loaded,
     Unreadable,  // missing, or could not be opened or read
     Incomplete,  // CLIENT.DAT ends inside a request; a list file has fewer than 15 lines
-    TooMany,     // CLIENT.DAT holds more than 200 requests
+    TooMany,     // CLIENT.DAT holds more than 200 requests (it has a line 5401)
     Damaged,     // a line longer than its field, with a character outside 32..126, or off its picture
 };
 

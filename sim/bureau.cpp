@@ -12,20 +12,18 @@ constexpr size_t kMaxRequest = 64 * 1024;
 
 }  // namespace
 
-Bureau::~Bureau() { Wipe(m_line); }
-
 void Bureau::Connected(double) {
     ++m_session;
     m_state = State::AwaitWake;
     m_wakeups = 0;
-    Wipe(m_line);
+    m_line.Clear();
     m_request.clear();
 }
 
 void Bureau::Disconnected(double) {
     ++m_session;
     m_state = State::Idle;
-    Wipe(m_line);
+    m_line.Clear();
 }
 
 void Bureau::Answer(double t, const std::string& text) {
@@ -59,7 +57,7 @@ void Bureau::Receive(double t, char c) {
             } else if (c == '\r') {
                 if (m_line.empty()) Answer(t, cfg.retry_prompt);
             } else if (c != '\n' && m_line.size() < 200) {
-                m_line += c;
+                m_line.Append(c);
             }
             break;
         case State::LoggedIn:
@@ -78,21 +76,19 @@ void Bureau::Receive(double t, char c) {
 
 void Bureau::CheckLogin(double t) {
     const Config& cfg = m_sim.config();
-    std::string line;
-    line.swap(m_line);
+    SecretText taken = std::move(m_line);
+    std::string_view line = taken.view();
     size_t dash = line.find('-');
     size_t comma1 = dash == std::string::npos ? dash : line.find(',', dash + 1);
     size_t comma2 = comma1 == std::string::npos ? comma1 : line.find(',', comma1 + 1);
     bool shaped = comma2 != std::string::npos && line.size() > comma2 + 1 && line.back() == '.';
     bool ok = false;
     if (shaped) {
-        std::string member = line.substr(0, dash);
-        std::string code = line.substr(dash + 1, comma1 - dash - 1);
+        std::string_view member = line.substr(0, dash);
+        std::string_view code = line.substr(dash + 1, comma1 - dash - 1);
         ok = (cfg.member.empty() || member == cfg.member) &&
              (cfg.security_code.empty() ? !code.empty() : code == cfg.security_code);
-        Wipe(code);
     }
-    Wipe(line);
     if (ok && m_forced_rejects < cfg.reject_logins) {
         ++m_forced_rejects;
         ok = false;

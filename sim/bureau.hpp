@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/wipe.hpp"
+#include "platform/base/secret_text.hpp"
 
 namespace krx::sim {
 
@@ -18,7 +18,6 @@ class Bureau {
     enum class State { Idle, AwaitWake, AwaitLogin, LoggedIn };
 
     explicit Bureau(Simulator& sim) : m_sim(sim) {}
-    ~Bureau();
 
     void Connected(double t);
     void Disconnected(double t);
@@ -44,7 +43,8 @@ class Bureau {
     int m_accepted = 0;
     int m_rejected = 0;
     int m_forced_rejects = 0;
-    std::string m_line;
+    // The log-in line as it comes: it holds the security code.
+    SecretText m_line;
     std::string m_request;
     std::vector<std::string> m_requests;
 };

@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.G.DEBUG = (data[0] & 0x10) ? krx::kYes : 0;
 
     krx::AccessProgram p(m.sys, m.G);
+    p.ReadSharedState();
     krx::CallState& state = p.state();
     state.CTRLNAME = krx::BuildCtrlNames();
     state.ONLINE = (data[0] & 0x08) ? krx::kYes : 0;
@@ -73,11 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (char& c : sent) c = static_cast<char>(c & 0x7F);
 
-    int mode = 1 + (data[0] >> 6) % 3;
+    auto mode = static_cast<krx::PrintMode>((data[0] >> 6) % 3);
     std::string taken, carry;
-    m.Run([&](krx::Program&) {
-        p.replies().OpenPrinterOutput();
-        p.modem().OpenSerialPort();
+    // A lost carrier ends the call as the access program ends it.
+    auto read_pieces = [&] {
+        (void)p.replies().OpenPrinterOutput();
+        (void)p.modem().OpenSerialPort();
         state.phase = krx::Phase::Online;
         for (int piece = 0; piece < 200; ++piece) {
             krx::Reading reading = p.line().READCOM(target, limit);
@@ -93,12 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(reading.MODEM.empty());
             if (!more && ended) break;
         }
+    };
+    m.Run([&](krx::Program&) {
+        try {
+            read_pieces();
+        } catch (const krx::CallEnded& ended) {
+            p.ending().EndCall(ended.outcome);
+        }
     });
     Check(state.TRACENEXT <= 250);
     Check(m.G.TRACE[250].empty());
 
     // The printed lines (after the printer's test line) against the pieces taken.
-    if (mode != 1) {
+    if (mode != krx::PrintMode::Screen) {
         const auto& printed = m.printers.lines[1];
         Check(!printed.empty() && printed[0] == " ");
         std::string shown = taken;

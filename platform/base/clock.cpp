@@ -10,7 +10,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/base/ending_request.hpp"
+#include "platform/base/process_ending.hpp"
 
 namespace krx {
 namespace {

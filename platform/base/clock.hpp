@@ -43,7 +43,7 @@ class Clock {
     virtual double TimeOfDay() = 0;
     virtual WallTime Wall() = 0;
     // Sleeps until Now() >= deadline or one of the sources is Ready(), whichever comes first; the
-    // real clock also wakes when the process is asked to end (ending_request.hpp).
+    // real clock also wakes when the process is asked to end (process_ending.hpp).
     virtual void WaitUntil(double deadline, const std::vector<EventSource*>& wake) = 0;
 
     void Sleep(double seconds) { WaitUntil(Now() + seconds, {}); }

@@ -48,4 +48,15 @@ void ShowControls(std::string& text, const CtrlNames& names) {
     text.swap(shown);
 }
 
+std::string PrintedTraceLine(const std::string& entry) {
+    static const CtrlNames names = [] {
+        CtrlNames t = BuildCtrlNames();
+        t[13] = "{C/R}";
+        return t;
+    }();
+    std::string line = entry;
+    ShowControls(line, names);
+    return line;
+}
+
 }  // namespace krx

@@ -1,8 +1,6 @@
 #include "platform/base/settings.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/base/bounded_read.hpp"
 #include "platform/base/data_dir.hpp"
 #include "platform/base/dos_text.hpp"
 
@@ -31,6 +30,7 @@ enum class Kind {
     Days,          // a whole number of days
     Choice,        // one of the key's words, in any case
     Codes,         // codes of 1 to 4 letters or digits, separated by commas
+    Allow,         // "allow" or "off", in either case; empty is off
 };
 
 constexpr int kMaxMilliseconds = 1000;
@@ -45,9 +45,10 @@ const char* const kNotSettings[] = {"KRX_BUREAU_CODE"};
 struct Key {
     std::string name;
     Kind kind;
-    std::function<std::string&(Settings&)> text;  // every kind but the numbers
+    std::function<std::string&(Settings&)> text;  // every kind but the numbers and Allow
     int Settings::*number = nullptr;              // Milliseconds, Days
     std::vector<std::string> words = {};          // Choice: the values it takes, in lower case
+    bool Settings::*flag = nullptr;               // Allow
 };
 
 const std::vector<Key>& Table() {
@@ -93,6 +94,7 @@ const std::vector<Key>& Table() {
                      [](Settings& s) -> std::string& { return s.retain; },
                      nullptr,
                      {"report", "purge"}});
+        t.push_back({"CORE", Kind::Allow, nullptr, nullptr, {}, &Settings::core_files});
         return t;
     }();
     return table;
@@ -169,6 +171,7 @@ bool IsRelativePath(const std::string& value, Kind kind) {
         case Kind::Days:
         case Kind::Choice:
         case Kind::Codes:
+        case Kind::Allow:
             break;
     }
     return false;
@@ -226,6 +229,14 @@ std::string Apply(Settings& s, const Key& key, const std::string& value) {
         key.text(s) = list;
         return "";
     }
+    if (key.kind == Kind::Allow) {
+        std::string word = Upper(value);
+        if (word != "ALLOW" && word != "OFF" && !word.empty())
+            return key.name + " must be allow or off, not " + Quoted(value) + "; it stays " +
+                   (s.*key.flag ? "allow" : "off");
+        s.*key.flag = word == "ALLOW";
+        return "";
+    }
     key.text(s) = value;
     return "";
 }
@@ -261,26 +272,18 @@ Settings Settings::ForOffice() {
 }
 
 bool Settings::LoadFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) AddProblem(path + " cannot be read: " + std::strerror(errno));
+    BoundedText read = ReadBoundedText(path, kSettingsFileBound);
+    if (!read.text || read.longer) {
+        if (read.longer)
+            AddProblem(path + " is longer than a settings file can need (more than " +
+                       std::to_string(kSettingsFileBound) + " bytes); the built-in settings are used");
+        else if (read.error != ENOENT)
+            AddProblem(path + " " + UnreadableReason(read.error, read.kind) +
+                       "; the built-in settings are used");
         return false;
     }
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            AddProblem(path + " cannot be read: " + std::strerror(errno));
-            ::close(fd);
-            return false;
-        }
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
     size_t slash = path.rfind('/');
-    LoadText(text, path, slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash));
+    LoadText(*read.text, path, slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash));
     return true;
 }
 
@@ -343,6 +346,7 @@ std::string Settings::Get(const std::string& key) const {
     if (!k) return "";
     // The table's accessors take the settings to write them; reading through them changes nothing.
     Settings& self = const_cast<Settings&>(*this);
+    if (k->kind == Kind::Allow) return self.*k->flag ? "allow" : "off";
     return k->number ? std::to_string(self.*k->number) : k->text(self);
 }
 

@@ -27,15 +27,22 @@
 //                   XXX-XX- and the last four digits; "full": as they went on the line
 //   RETAIN_DAYS     days that backups, kept copies, printer files and session log lines are kept (730)
 //   RETAIN          "report" (the default) names what is older at start-up, "purge" removes it then
+//   CORE            "allow" lets the process leave a core file when it crashes (off: never, as
+//                   the request tables it holds are consumers' data)
 // A relative path in krx.conf is taken from the folder of krx.conf. A key that is not a setting, a
 // value that does not fit its key and a KRX_ variable that names no setting are not used: each is
 // kept in problems() in plain words, for the start-up report.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace krx {
+
+// The most of krx.conf that is read: a few dozen keys need a few kilobytes; the rest is room for
+// comments. A longer file is not used at all.
+inline constexpr size_t kSettingsFileBound = 64 * 1024;
 
 class Settings {
   public:
@@ -47,7 +54,8 @@ class Settings {
     static Settings ForOffice();
 
     // Reads a settings file. A missing file leaves the defaults and returns false; one that exists
-    // but cannot be read does too, and says so in problems().
+    // but cannot be read, is not a regular file or is longer than kSettingsFileBound does too, and
+    // says so in problems().
     bool LoadFile(const std::string& path);
     // The text of a settings file; source names it in problems, folder is where its relative paths
     // start ("" for the working directory).
@@ -94,6 +102,7 @@ class Settings {
     int retain_days = 730;
     std::string retain = "report";
     bool PurgesAtStart() const { return retain == "purge"; }
+    bool core_files = false;
 
   private:
     std::vector<std::string> m_problems;

@@ -2,16 +2,20 @@
 // Every write goes to a temporary beside its target, created exclusively under a random name
 // without following links, flushed to the disk, and then renamed over the target (or linked to it
 // when the name must be new), so the target holds the old bytes or the new ones, never a mixture,
-// and is always a regular file of ours.
+// and is always a regular file of ours. A file already on disk (the one replaced, kept as .BAK, or
+// copied) is read a piece at a time, so its size costs no memory.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/system_error.hpp"
 #include "platform/files/files.hpp"
+#include "platform/files/left_over_temporaries.hpp"
 
 namespace krx {
 namespace {
@@ -43,34 +47,43 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// The whole contents of an open file, read from its start.
-bool ReadAll(int fd, std::string& out) {
-    char buf[8192];
+constexpr size_t kPiece = 65536;
+
+// Reads the open file from its start a piece at a time, handing each to `take`, which returns
+// false to stop. False when a read failed (errno set).
+template <class F>
+bool EachPiece(int fd, F take) {
+    std::string piece(kPiece, '\0');
     off_t at = 0;
     for (;;) {
-        ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        ssize_t n = ::pread(fd, piece.data(), piece.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
-        out.append(buf, static_cast<size_t>(n));
+        if (!take(std::string_view(piece.data(), static_cast<size_t>(n)))) return true;
         at += n;
     }
 }
 
-// A file created exclusively beside its target as .NAME.XXXXXX; removed again unless it was put
-// in place.
+// A file created exclusively beside its target as .NAME.XXXXXX (left_over_temporaries.hpp); removed
+// again unless it was put in place. From its creation until it is gone or in place it holds an
+// flock (on a second descriptor, which outlives the one closed once the bytes are written): that is
+// how the sweep of left-over temporaries at start knows that a running copy owns it.
 class Temporary {
   public:
     explicit Temporary(const std::string& target)
-        : m_target(target), m_path(FolderOf(target) + "/." + BaseOf(target) + ".XXXXXX") {
+        : m_target(target), m_path(FolderOf(target) + "/" + TemporaryNamePattern(BaseOf(target))) {
         m_fd = ::mkostemp(m_path.data(), O_CLOEXEC | O_NOFOLLOW);
         m_created = m_fd >= 0;
         if (!m_created) m_error = errno;
+        if (m_created) m_hold = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (m_hold >= 0) ::flock(m_hold, LOCK_EX | LOCK_NB);
     }
     ~Temporary() {
         if (m_fd >= 0) ::close(m_fd);
         // A name mkostemp did not create is someone else's.
         if (m_created && !m_placed) ::unlink(m_path.c_str());
+        if (m_hold >= 0) ::close(m_hold);
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
@@ -80,6 +93,15 @@ class Temporary {
 
     void Write(std::string_view bytes) {
         if (m_error == 0 && !WriteAll(m_fd, bytes)) m_error = errno;
+    }
+    // The bytes of an open file, from its start.
+    void CopyFrom(int fd) {
+        if (m_error != 0) return;
+        if (!EachPiece(fd, [this](std::string_view piece) {
+                Write(piece);
+                return m_error == 0;
+            }))
+            m_error = errno;
     }
 
     // Gives it its mode and puts its bytes on the disk before it takes the target's place.
@@ -116,6 +138,7 @@ class Temporary {
     std::string m_target;
     std::string m_path;
     int m_fd = -1;
+    int m_hold = -1;  // the flock
     int m_error = 0;
     bool m_created = false;
     bool m_placed = false;
@@ -146,10 +169,16 @@ struct ExistingFile {
     struct stat st {};
 };
 
-bool Holds(const ExistingFile& file, const std::string& data) {
+bool Holds(const ExistingFile& file, std::string_view data) {
     if (static_cast<size_t>(file.st.st_size) != data.size()) return false;
-    std::string now;
-    return ReadAll(file.fd, now) && now == data;
+    size_t at = 0;
+    bool same = true;
+    bool read = EachPiece(file.fd, [&](std::string_view piece) {
+        same = piece.size() <= data.size() - at && data.compare(at, piece.size(), piece) == 0;
+        at += piece.size();
+        return same;
+    });
+    return read && same && at == data.size();
 }
 
 }  // namespace
@@ -182,10 +211,8 @@ FileResult FileStore::WriteLines(const std::string& name, const std::vector<std:
 
     if (options.keep_backup && old.regular) {
         std::string bak = BackupPath(path);
-        std::string before;
-        if (!ReadAll(old.fd, before)) return {errno, path};
         Temporary backup(bak);
-        backup.Write(before);
+        backup.CopyFrom(old.fd);
         backup.Finish(keep_mode ? old.Mode() : options.mode);
         if (int err = backup.Replace()) return {err, bak};
     }
@@ -200,6 +227,34 @@ FileResult FileStore::CreateNew(const std::string& name, std::string_view bytes,
     made.Finish(mode);
     if (int err = made.CreateOnly()) return {err, path};
     return {};
+}
+
+FileResult FileStore::CopyNew(const std::string& from, const std::string& to, unsigned mode) {
+    std::string source = Resolve(from);
+    OpenedFile original(source);
+    if (original.fd() < 0) return {original.error(), source};
+    std::string path = Resolve(to);
+    Temporary made(path);
+    made.CopyFrom(original.fd());
+    made.Finish(mode);
+    if (int err = made.CreateOnly()) return {err, path};
+    return {};
+}
+
+bool FileStore::SameBytes(const std::string& a, const std::string& b) {
+    OpenedFile one(Resolve(a)), other(Resolve(b));
+    if (one.fd() < 0 || other.fd() < 0 || one.size() != other.size()) return false;
+    std::string theirs(kPiece, '\0');
+    off_t at = 0;
+    bool same = true;
+    bool read = EachPiece(one.fd(), [&](std::string_view piece) {
+        ssize_t n = ::pread(other.fd(), theirs.data(), piece.size(), at);
+        same = n == static_cast<ssize_t>(piece.size()) &&
+               std::memcmp(theirs.data(), piece.data(), piece.size()) == 0;
+        at += static_cast<off_t>(piece.size());
+        return same;
+    });
+    return read && same;
 }
 
 }  // namespace krx

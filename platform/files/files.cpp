@@ -1,9 +1,5 @@
 #include "platform/files/files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -28,44 +24,21 @@ std::string FileStore::Resolve(const std::string& name) const {
     return path;
 }
 
-FileBytes FileStore::ReadBytes(const std::string& name) {
-    FileBytes read;
+FileText FileStore::ReadText(const std::string& name, size_t most) {
+    FileText read;
     read.result.path = Resolve(name);
-    // Not held up by a FIFO or a device planted under a file's name in a shared folder: only a
-    // regular file is read (ENXIO, as the system says of a name that leads to no file it can use).
-    int fd = ::open(read.result.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        read.result.error = errno;
-        return read;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        read.result.error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-        ::close(fd);
-        return read;
-    }
-    std::string bytes;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            read.result.error = errno;
-            ::close(fd);
-            return read;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    read.bytes = std::move(bytes);
+    BoundedText text = ReadBoundedText(read.result.path, most);
+    read.text = std::move(text.text);
+    read.longer = text.longer;
+    read.result.error = text.error;
+    read.kind = std::move(text.kind);
     return read;
 }
 
-std::optional<std::vector<std::string>> FileStore::ReadLines(const std::string& name) {
-    FileBytes read = ReadBytes(name);
-    if (!read.bytes) return std::nullopt;
-    return SplitLines(DosText(*read.bytes));
+std::optional<std::vector<std::string>> FileStore::ReadLines(const std::string& name, size_t most) {
+    FileText read = ReadText(name, most);
+    if (!read.text || read.longer) return std::nullopt;
+    return SplitLines(*read.text);
 }
 
 }  // namespace krx

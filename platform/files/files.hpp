@@ -1,7 +1,8 @@
 // Text files as the programs see them: names may carry a drive letter (B:CLIENT.DAT), which maps
-// to the folder the settings name for it; files are read whole as lines (ended by CR LF or LF alone,
-// the text ending at a CTRL-Z as DOS text files do) and written whole with CR LF, atomically: a new
-// file beside the old one under a name no one can guess, then renamed over it.
+// to the folder the settings name for it; files are read as lines (ended by CR LF or LF alone, the
+// text ending at a CTRL-Z as DOS text files do), never further than the most their kind can need,
+// and written whole with CR LF, atomically: a new file beside the old one under a name no one can
+// guess, then renamed over it.
 //
 // The office folder and the drive folders may be writable by other people, so a write never
 // follows a name planted there: every temporary is created exclusively and without following links,
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/bounded_read.hpp"
 #include "platform/base/dos_text.hpp"
 #include "platform/base/settings.hpp"
 
@@ -29,10 +31,19 @@ struct FileResult {
     std::string Describe() const;
 };
 
-// A whole file as it is on disk.
-struct FileBytes {
-    std::optional<std::string> bytes;  // nothing when the file could not be read
+// The text of a file as far as its reader can need it.
+struct FileText {
+    // Up to the first CTRL-Z and at most the bytes asked for; nothing when the file could not be read.
+    std::optional<std::string> text;
+    // The text goes on beyond what was read.
+    bool longer = false;
     FileResult result;
+    // What the name is when it is not a regular file ("a FIFO", "a directory"), else "".
+    std::string kind;
+
+    // What follows the file's name when it could not be read: "is a FIFO, not a file", "cannot be
+    // read: Permission denied".
+    std::string Unreadable() const { return UnreadableReason(result.error, kind); }
 };
 
 enum class FileMode {
@@ -57,12 +68,14 @@ class FileStore {
     // The host path for a file name as the programs write it.
     std::string Resolve(const std::string& name) const;
 
-    // The whole file, byte for byte, or why it could not be read.
-    virtual FileBytes ReadBytes(const std::string& name);
+    // The text of the file, at most `most` bytes of it, or why it could not be read. Only a regular
+    // file is read, and the open never waits (a FIFO planted under the name is reported, not read).
+    virtual FileText ReadText(const std::string& name, size_t most);
 
-    // Every line of the file up to its CTRL-Z, or nothing when it cannot be opened. A last line
-    // without a line end counts; a line end at the very end of the text does not start another line.
-    std::optional<std::vector<std::string>> ReadLines(const std::string& name);
+    // Every line of the file up to its CTRL-Z, or nothing when it cannot be read or its text is
+    // longer than `most` bytes. A last line without a line end counts; a line end at the very end of
+    // the text does not start another line.
+    std::optional<std::vector<std::string>> ReadLines(const std::string& name, size_t most);
 
     // Writes the lines, each followed by CR LF. A file that already holds exactly these bytes is not
     // written again (its .BAK keeps the version before). A file without any write permission is a
@@ -73,6 +86,10 @@ class FileStore {
     // Creates a file that does not exist yet, whole or not at all; a name already taken (by a
     // file, a link or anything else) gives EEXIST and is left alone.
     virtual FileResult CreateNew(const std::string& name, std::string_view bytes, unsigned mode = 0600);
+    // CreateNew with the bytes of the file `from`, copied a piece at a time whatever its size.
+    virtual FileResult CopyNew(const std::string& from, const std::string& to, unsigned mode = 0600);
+    // Both names lead to regular files that hold the same bytes.
+    virtual bool SameBytes(const std::string& a, const std::string& b);
 
   private:
     const Settings& m_settings;

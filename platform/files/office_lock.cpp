@@ -5,18 +5,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string_view>
 
+#include "platform/base/process_ending.hpp"
 #include "platform/base/process_id.hpp"
 
 namespace krx {
+namespace {
 
-OfficeLock::~OfficeLock() { ::close(m_fd); }
+// The descriptor of the lock this process holds, -1 for none, for the clean-up of its ending. A
+// child between fork and exec shares the lock: only the process that took it lets go of it.
+volatile std::sig_atomic_t g_held_fd = -1;
+volatile std::sig_atomic_t g_holder = 0;
+
+// Lets go of the folder as the last clean-up of an ending signal: by then the terminal, the port
+// and the printers have been given back. The kernel would let go of it a moment later anyway, as the
+// process ends. Async-signal-safe.
+void LetGoFromSignal() {
+    int saved_errno = errno;
+    if (g_held_fd >= 0 && g_holder == ::getpid()) ::flock(g_held_fd, LOCK_UN);
+    errno = saved_errno;
+}
+
+}  // namespace
+
+OfficeLock::~OfficeLock() {
+    if (g_held_fd == m_fd) g_held_fd = -1;
+    ::close(m_fd);
+}
 
 OfficeLock::Result OfficeLock::Take(const std::string& folder) {
     std::string path = folder + "/" + kOfficeLockName;
-    // Not inherited by print commands: a print job still running must not hold the folder.
-    int flags = O_NOFOLLOW | O_CLOEXEC;
+    // Not inherited by print commands: a print job still running must not hold the folder. Not held
+    // up by a FIFO planted under the lock's name.
+    int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
     bool writable = fd >= 0;
     if (!writable) fd = ::open(path.c_str(), O_RDONLY | flags);  // another user's lock file
@@ -38,6 +61,9 @@ OfficeLock::Result OfficeLock::Take(const std::string& folder) {
     }
     Result taken;
     taken.lock.reset(new OfficeLock(fd));
+    g_holder = ::getpid();
+    g_held_fd = fd;
+    RegisterCleanUp(CleanUp::OfficeLock, LetGoFromSignal);
     return taken;
 }
 

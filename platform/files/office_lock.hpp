@@ -2,7 +2,8 @@
 // files, and the one that leaves last would silently undo the other's requests. The lock is an
 // exclusive flock on KRX.LCK in the folder, which holds the process id of the copy running there.
 // The kernel lets go of a flock when its process ends in any way, so a crashed or killed copy never
-// leaves the folder locked.
+// leaves the folder locked. Ended by a signal, the copy lets go of it as the last of its clean-ups
+// (process_ending.hpp); the file stays, as it does at every end.
 #pragma once
 #include <sys/types.h>
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 
 #include "platform/files/printer_buffer.hpp"
@@ -13,35 +12,25 @@
 namespace krx {
 namespace {
 
-// A device or a file: lines gather in the buffer and go out a block at a time.
-class FdPrinter final : public PrinterPort {
+// A device, a file or a print command: lines gather in the buffer and go out a block at a time,
+// straight to the descriptor. A print command's input is closed with pclose(), which waits for it.
+class BufferedPrinter final : public PrinterPort {
   public:
-    explicit FdPrinter(int fd) : m_fd(fd), m_buffer(fd) {}
-    ~FdPrinter() override {
+    explicit BufferedPrinter(int fd) : m_fd(fd), m_buffer(fd) {}
+    explicit BufferedPrinter(FILE* command) : m_fd(::fileno(command)), m_command(command), m_buffer(m_fd) {}
+    ~BufferedPrinter() override {
         m_buffer.Flush();
-        ::close(m_fd);
+        if (m_command)
+            ::pclose(m_command);
+        else
+            ::close(m_fd);
     }
     bool WriteLine(std::string_view text) override { return m_buffer.AddLine(text); }
     bool Flush() override { return m_buffer.Flush(); }
 
   private:
     int m_fd;
-    PrinterBuffer m_buffer;
-};
-
-// A print command: the lines go to its input the same way, straight to the pipe's descriptor.
-class PipePrinter final : public PrinterPort {
-  public:
-    explicit PipePrinter(FILE* pipe) : m_pipe(pipe), m_buffer(::fileno(pipe)) {}
-    ~PipePrinter() override {
-        m_buffer.Flush();
-        ::pclose(m_pipe);
-    }
-    bool WriteLine(std::string_view text) override { return m_buffer.AddLine(text); }
-    bool Flush() override { return m_buffer.Flush(); }
-
-  private:
-    FILE* m_pipe;
+    FILE* m_command = nullptr;
     PrinterBuffer m_buffer;
 };
 
@@ -91,10 +80,10 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
     std::string target = m_settings.Get("LPT" + std::to_string(n));
     if (target.empty()) return nullptr;
     if (target[0] == '|') {
-        std::signal(SIGPIPE, SIG_IGN);  // a print command that dies must read as "not ready", not kill us
+        // A print command that dies reads as "not ready": SIGPIPE is ignored (process_ending.hpp).
         FILE* pipe = ::popen(target.c_str() + 1, "w");
         if (!pipe) return nullptr;
-        return std::make_unique<PipePrinter>(pipe);
+        return std::make_unique<BufferedPrinter>(pipe);
     }
     // A target named in the settings may be a device or a link on purpose; the default file in the
     // office folder is never followed through a link someone planted there.
@@ -102,8 +91,7 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
     struct stat st {};
     bool device =
         !default_file && ::stat(target.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
-    // A device whose reader goes away (a FIFO) must read as "not ready", not kill the program.
-    if (device) std::signal(SIGPIPE, SIG_IGN);
+    // A device whose reader goes away (a FIFO) reads as "not ready", SIGPIPE being ignored.
     int flags = device ? O_WRONLY | O_NOCTTY | O_NONBLOCK : O_WRONLY | O_APPEND | O_CREAT;
     if (default_file) flags |= O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(target.c_str(), flags | O_CLOEXEC, 0600);
@@ -116,7 +104,7 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
         ::close(fd);  // a device or pipe planted under the default file's name
         return nullptr;
     }
-    return std::make_unique<FdPrinter>(fd);
+    return std::make_unique<BufferedPrinter>(fd);
 }
 
 std::unique_ptr<PrinterPort> RecordingPrinters::Open(int n) {

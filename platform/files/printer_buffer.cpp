@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/process_ending.hpp"
 #include "platform/base/system_error.hpp"
 
 namespace krx {
@@ -25,8 +26,6 @@ struct PrinterBuffer::Block {
 namespace {
 
 constexpr int kSlots = 9;  // LPT1 to LPT9
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
 struct Slot {
     volatile std::sig_atomic_t used = 0;
@@ -35,8 +34,6 @@ struct Slot {
 };
 
 Slot g_slots[kSlots];
-struct sigaction g_previous[kSignalCount];
-bool g_armed = false;
 
 void Publish(volatile std::sig_atomic_t& field, int value) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -57,32 +54,13 @@ void WriteOutFromSignal(PrinterBuffer::Block& b) {
     }
 }
 
-void OnEndingSignal(int sig) {
+// The printers' clean-up of the process's ending: every block of this process written out.
+void WriteOutAllFromSignal() {
     int saved_errno = errno;
     pid_t self = ::getpid();  // a child between fork and exec holds copies that are not its own
     for (Slot& s : g_slots)
         if (s.used && s.owner == self) WriteOutFromSignal(s.block);
-    // The signal takes the course it had before: blocked while this handler runs, it is delivered
-    // to that handler (or its default action) as soon as this one returns.
-    for (size_t i = 0; i < kSignalCount; ++i)
-        if (kSignals[i] == sig) ::sigaction(sig, &g_previous[i], nullptr);
-    ::raise(sig);
     errno = saved_errno;
-}
-
-// Catches the ending signals once, in front of whatever handles them already (the terminal guard
-// that gives the user's terminal back). A signal ignored at that moment stays ignored.
-void ArmOnce() {
-    if (g_armed) return;
-    g_armed = true;
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = OnEndingSignal;
-    for (size_t i = 0; i < kSignalCount; ++i) {
-        ::sigaction(kSignals[i], nullptr, &g_previous[i]);
-        if (g_previous[i].sa_handler == SIG_IGN) continue;
-        ::sigaction(kSignals[i], &sa, nullptr);
-    }
 }
 
 bool WriteHeld(PrinterBuffer::Block& b) {
@@ -104,7 +82,7 @@ bool WriteHeld(PrinterBuffer::Block& b) {
 }  // namespace
 
 PrinterBuffer::PrinterBuffer(int fd) {
-    ArmOnce();
+    RegisterCleanUp(CleanUp::Printers, WriteOutAllFromSignal);
     for (int i = 0; i < kSlots && !m_block; ++i) {
         Slot& s = g_slots[i];
         if (s.used) continue;

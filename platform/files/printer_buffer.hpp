@@ -1,9 +1,9 @@
 // What a printer port has been given and not yet written. Lines gather here and go out in one
 // write() when the next line would not fit or when the program flushes (before it waits, at the end
 // of a reply, when the port closes): a reply of thousands of lines costs a write per 4 KB rather
-// than one per line. The block lives in a fixed slot that a signal handler can reach, so an ending
-// signal (interrupt, termination, hang-up, quit) still writes out what is held before the program
-// ends; the handler then lets the signal take the course it had.
+// than one per line. The block lives in a fixed slot that a signal handler can reach: writing out
+// what every slot holds is a clean-up of the process's ending (process_ending.hpp), so an ending
+// signal (interrupt, termination, hang-up, quit) still prints what is held before the program ends.
 #pragma once
 #include <cstddef>
 #include <memory>

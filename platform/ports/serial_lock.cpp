@@ -23,9 +23,10 @@ pid_t OwnerIn(int fd) {
     return n > 0 ? LockOwnerOf(std::string_view(buf, static_cast<size_t>(n))) : 0;
 }
 
-// The process id a lock file names, 0 when it names none.
+// The process id a lock file names, 0 when it names none. Lock files are opened without waiting: a
+// FIFO planted in the shared lock folder must not hold up the call.
 pid_t LockOwner(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return 0;
     pid_t pid = OwnerIn(fd);
     ::close(fd);
@@ -119,7 +120,7 @@ PortLock::Result PortLock::Take(const std::string& lock_dir, const std::string& 
         // A lock is there. Whoever holds a flock on that very file may judge it and, when its process
         // has gone, replace it in one step by a complete lock of its own; two takers of the same stale
         // lock thus take turns, and the second finds the first one's lock.
-        int held = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        int held = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (held < 0 && errno == ENOENT) continue;  // let go of meanwhile
         // ELOOP: a link planted under the lock's name, which is no lock.
         if (held < 0 && errno != ELOOP)

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/base/process_ending.hpp"
+
 namespace krx {
 namespace {
 
@@ -42,6 +44,7 @@ void Publish(volatile std::sig_atomic_t& used, int value) {
 }  // namespace
 
 int RegisterOpenDevice(int fd, const termios& saved) {
+    RegisterCleanUp(CleanUp::SerialPorts, ReleaseSerialPortsFromSignal);
     for (int i = 0; i < kSlots; ++i) {
         DeviceSlot& s = g_devices[i];
         if (s.used) continue;
@@ -60,6 +63,7 @@ void UnregisterOpenDevice(int slot) {
 
 int RegisterLockFile(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
+    RegisterCleanUp(CleanUp::SerialPorts, ReleaseSerialPortsFromSignal);
     for (int i = 0; i < kSlots; ++i) {
         LockSlot& s = g_locks[i];
         if (s.used) continue;

@@ -3,8 +3,9 @@
 // program set and leaves the lock file behind, naming a process that is gone; another program would
 // have to find it stale first, and a process id that has been reused would make it look live. So
 // every open device and every lock file taken is recorded here, in fixed slots that a signal
-// handler can walk without allocating or locking: the handler of the terminal guard drops DTR and
-// RTS, puts back the settings the device had before it was opened, and removes the lock files.
+// handler can walk without allocating or locking. The first one recorded registers the release as a
+// clean-up of the process's ending (process_ending.hpp), which drops DTR and RTS, puts back the
+// settings the device had before it was opened, and removes the lock files.
 #pragma once
 #include <string>
 

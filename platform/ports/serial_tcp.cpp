@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "platform/base/system_error.hpp"
+#include "platform/ports/network_port.hpp"
 #include "platform/ports/network_wait.hpp"
-#include "platform/ports/serial_input.hpp"
 
 namespace krx {
 namespace {
@@ -23,10 +23,25 @@ namespace {
 // How long closing waits for the server to end the connection in turn.
 constexpr double kCloseWait = 1.0;
 
-class TcpPort final : public DescriptorPort {
+// What a send() or recv() that never waits came to: count bytes moved, or the errno of a failure.
+template <class Call>
+StreamIo SocketIo(Call call, size_t& count, int& error) {
+    for (;;) {
+        ssize_t n = call();
+        if (n > 0) {
+            count = static_cast<size_t>(n);
+            return StreamIo::Ok;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return StreamIo::WouldBlock;
+        error = n < 0 ? errno : 0;
+        return StreamIo::Closed;
+    }
+}
+
+class TcpPort final : public NetworkPort {
   public:
-    TcpPort(int fd, std::string name, const PortSettings& settings)
-        : DescriptorPort(fd), m_name(std::move(name)), m_settings(settings) {}
+    using NetworkPort::NetworkPort;
 
     ~TcpPort() override {
         // Everything written goes out before the end of the connection, and the server's own end is
@@ -47,58 +62,15 @@ class TcpPort final : public DescriptorPort {
         ::close(m_fd);
     }
 
-    // A server that stops taking data within the hand-shake time-out is a device time-out, as a
-    // modem holding clear-to-send down would be.
-    SerialStatus Write(std::string_view bytes) override {
-        if (m_lost) return SerialStatus::Lost;
-        double deadline = SteadySeconds() + m_settings.WriteTimeout();
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                double left = deadline - SteadySeconds();
-                if (left <= 0) return SerialStatus::Timeout;
-                pollfd out{m_fd, POLLOUT, 0};
-                if (::poll(&out, 1, PollMillis(left)) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)))
-                    return Lose();
-                continue;
-            }
-            return Lose(n < 0 ? errno : 0);
-        }
-        return SerialStatus::Ok;
-    }
-
-    ModemLines Lines() override { return {}; }
-
-    std::string Name() const override { return m_name; }
-
   private:
-    // Takes what the server has sent into the buffer, as 7-bit codes. The end of the stream or an
-    // error is the device gone; what came before it is still read first.
-    void Pull() override {
-        if (m_lost) return;
-        char buf[SerialInput::kSize];
-        while (size_t room = m_input.Room()) {
-            ssize_t n = ::recv(m_fd, buf, room, MSG_DONTWAIT);
-            if (n > 0) {
-                m_input.Append(buf, static_cast<size_t>(n));
-                if (static_cast<size_t>(n) < room) return;  // all there was: no second call to learn so
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-            Lose(n < 0 ? errno : 0);
-            return;
-        }
+    StreamIo Send(const char* data, size_t n, size_t& done, int& error) override {
+        return SocketIo([&] { return ::send(m_fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT); }, done, error);
     }
-
-    std::string m_name;
-    PortSettings m_settings;
+    StreamIo Receive(char* buf, size_t n, size_t& got, int& error) override {
+        return SocketIo([&] { return ::recv(m_fd, buf, n, MSG_DONTWAIT); }, got, error);
+    }
+    short WantedEvents() const override { return POLLOUT; }
+    bool ShortReceiveTakesAll() const override { return true; }
 };
 
 // Keep-alive probes notice a server that vanished without closing the connection (powered off,

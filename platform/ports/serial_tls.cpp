@@ -1,70 +1,27 @@
 #include "platform/ports/serial_tls.hpp"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cmath>
 
+#include "platform/ports/network_port.hpp"
 #include "platform/ports/network_wait.hpp"
-#include "platform/ports/serial_input.hpp"
 
 namespace krx {
 namespace {
 
-class TlsPort final : public DescriptorPort {
+class TlsPort final : public NetworkPort {
   public:
     TlsPort(std::unique_ptr<TlsSession> session, std::string name, const PortSettings& settings)
-        : DescriptorPort(session->fd()),
-          m_session(std::move(session)),
-          m_name(std::move(name)),
-          m_settings(settings) {}
-
-    // A gateway that stops taking data within the hand-shake time-out is a device time-out, as a
-    // modem holding clear-to-send down would be.
-    SerialStatus Write(std::string_view bytes) override {
-        if (m_lost) return SerialStatus::Lost;
-        double deadline = SteadySeconds() + m_settings.WriteTimeout();
-        size_t done = 0;
-        while (done < bytes.size()) {
-            size_t n = 0;
-            TlsIo io = m_session->Write(bytes.data() + done, bytes.size() - done, n);
-            done += n;
-            if (io == TlsIo::Ok) continue;
-            if (io == TlsIo::Closed) return Lose();
-            double left = deadline - SteadySeconds();
-            if (left <= 0) return SerialStatus::Timeout;
-            pollfd p{m_fd, m_session->WantedEvents(), 0};
-            if (::poll(&p, 1, PollMillis(left)) > 0 && (p.revents & (POLLERR | POLLNVAL))) return Lose();
-        }
-        return SerialStatus::Ok;
-    }
-
-    ModemLines Lines() override { return {}; }
-
-    std::string Name() const override { return m_name; }
+        : NetworkPort(session->fd(), std::move(name), settings), m_session(std::move(session)) {}
 
   private:
-    // Takes what the gateway has sent, as far as there is room. Bytes the session has decrypted but
-    // not handed on show nowhere on the socket, so taking stops only when the session has nothing
-    // more (or the buffer is full, and then Ready() holds until the program reads).
-    void Pull() override {
-        if (m_lost) return;
-        char buf[SerialInput::kSize];
-        while (size_t room = m_input.Room()) {
-            size_t n = 0;
-            TlsIo io = m_session->Read(buf, room, n);
-            if (io == TlsIo::Ok) {
-                m_input.Append(buf, n);
-                continue;
-            }
-            if (io == TlsIo::Closed) Lose();
-            return;
-        }
+    StreamIo Send(const char* data, size_t n, size_t& done, int&) override {
+        return m_session->Write(data, n, done);
     }
+    StreamIo Receive(char* buf, size_t n, size_t& got, int&) override { return m_session->Read(buf, n, got); }
+    short WantedEvents() const override { return m_session->WantedEvents(); }
+    bool ShortReceiveTakesAll() const override { return false; }
 
     std::unique_ptr<TlsSession> m_session;
-    std::string m_name;
-    PortSettings m_settings;
 };
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 
+#include "platform/base/bounded_read.hpp"
 #include "platform/ports/network_wait.hpp"
 
 namespace krx {
@@ -37,9 +37,18 @@ SSL_CTX* NewContext(const SSL_METHOD* method) {
     return ctx;
 }
 
+// " is a FIFO, not a file" for a name that is there but no regular file, whose opening or reading
+// would hold up the library; "" otherwise (a missing file the library reports in its own words).
+std::string NotAFile(const std::string& path) {
+    OpenedFile file(path);
+    return file.kind().empty() ? "" : " is " + file.kind() + ", not a file";
+}
+
 // This end's certificate and key. "" or the reason.
 std::string UseCertificate(SSL_CTX* ctx, const TlsFiles& files) {
     const std::string& key = files.key.empty() ? files.cert : files.key;
+    if (std::string why = NotAFile(files.cert); !why.empty()) return "certificate " + files.cert + why;
+    if (std::string why = NotAFile(key); !why.empty()) return "key " + key + why;
     if (SSL_CTX_use_certificate_chain_file(ctx, files.cert.c_str()) != 1)
         return "certificate " + files.cert + " cannot be used: " + LibraryError("not a PEM certificate");
     if (SSL_CTX_use_PrivateKey_file(ctx, key.c_str(), SSL_FILETYPE_PEM) != 1)
@@ -50,6 +59,7 @@ std::string UseCertificate(SSL_CTX* ctx, const TlsFiles& files) {
 }
 
 std::string LoadTrusted(SSL_CTX* ctx, const std::string& ca) {
+    if (std::string why = NotAFile(ca); !why.empty()) return "CA file " + ca + why;
     if (SSL_CTX_load_verify_locations(ctx, ca.c_str(), nullptr) != 1)
         return "CA file " + ca + " cannot be used: " + LibraryError("no PEM certificate in it");
     return "";
@@ -78,8 +88,7 @@ std::string CertificateRefusal(long verify_result) {
 
 std::shared_ptr<TlsContext> TlsContext::Client(const TlsFiles& files, std::string& why) {
     // The socket layer under the library writes with plain write(): a gateway that has gone away
-    // must read as a lost line, not end the program with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
+    // reads as a lost line because SIGPIPE is ignored (process_ending.hpp).
     SSL_CTX* ctx = NewContext(TLS_client_method());
     if (!ctx) {
         why = LibraryError("TLS cannot be set up");
@@ -97,7 +106,6 @@ std::shared_ptr<TlsContext> TlsContext::Client(const TlsFiles& files, std::strin
 }
 
 std::shared_ptr<TlsContext> TlsContext::Server(const TlsFiles& files, std::string& why) {
-    std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX* ctx = NewContext(TLS_server_method());
     if (!ctx) {
         why = LibraryError("TLS cannot be set up");

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ports/stream_io.hpp"
+
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
 
@@ -57,14 +59,8 @@ enum class TlsHandshake {
     Failed,
 };
 
-// What a read or a write came to.
-enum class TlsIo {
-    Ok,
-    // Nothing can be done now; poll the socket for WantedEvents().
-    WouldBlock,
-    // The peer ended the session or the connection broke.
-    Closed,
-};
+// What a read or a write came to; on WouldBlock, poll the socket for WantedEvents().
+using TlsIo = StreamIo;
 
 class TlsSession {
   public:

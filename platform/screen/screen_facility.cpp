@@ -1,42 +1,13 @@
 #include "platform/screen/screen_facility.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
+#include "platform/base/bounded_read.hpp"
 #include "platform/base/data_dir.hpp"
 #include "platform/screen/cp437.hpp"
 #include "platform/screen/markup.hpp"
 
 namespace krx {
-namespace {
-
-// The whole file, or nothing with errno set.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            errno = err;
-            return std::nullopt;
-        }
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
-}  // namespace
 
 StoredScreen ParseScreenFile(const std::string& utf8) {
     StoredScreen s;
@@ -75,17 +46,24 @@ std::vector<std::string> ScreenFacility::Candidates(const std::string& name) con
 }
 
 std::optional<StoredScreen> ScreenFacility::Load(const std::string& name) const {
-    for (const auto& path : Candidates(name))
-        if (auto text = ReadWhole(path)) return ParseScreenFile(*text);
+    for (const auto& path : Candidates(name)) {
+        BoundedText read = ReadBoundedText(path, kScreenFileBound, TextEnd::FileEnd);
+        if (read.text && !read.longer) return ParseScreenFile(*read.text);
+    }
     return std::nullopt;
 }
 
 std::vector<std::string> ScreenFacility::MissingReport(const std::string& name) const {
     std::vector<std::string> report{"The stored screen " + name + ".SCR cannot be found; looked in:"};
     for (const auto& dir : m_dirs) report.push_back("  " + AbsolutePath(dir));
-    for (const auto& path : Candidates(name))
-        if (!ReadWhole(path) && errno != ENOENT && errno != ENOTDIR)
-            report.push_back(AbsolutePath(path) + ": " + std::strerror(errno));
+    for (const auto& path : Candidates(name)) {
+        BoundedText read = ReadBoundedText(path, kScreenFileBound, TextEnd::FileEnd);
+        if (read.longer)
+            report.push_back(AbsolutePath(path) + " is longer than a stored screen can need (more than " +
+                             std::to_string(kScreenFileBound) + " bytes)");
+        else if (!read.text && read.error != ENOENT && read.error != ENOTDIR)
+            report.push_back(AbsolutePath(path) + " " + UnreadableReason(read.error, read.kind));
+    }
     return report;
 }
 

@@ -3,6 +3,7 @@
 // reverse, "\" normal, platform/screen/markup.hpp). A file NAME.MODE.SCR (for example MAINMEN.DTEC.SCR)
 // is taken instead of NAME.SCR while the system runs in that mode.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "platform/screen/screen.hpp"
 
 namespace krx {
+
+// The most of a screen file that is read: 25 rows of 80 characters, each at most three bytes in
+// UTF-8, come to 6 KB; the rest is room for colour markers. A longer file is not used.
+inline constexpr size_t kScreenFileBound = 64 * 1024;
 
 struct StoredScreen {
     // Rows 1..n; each cell as painted.

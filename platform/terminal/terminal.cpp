@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/base/process_ending.hpp"
 #include "platform/base/system_error.hpp"
 #include "platform/screen/cp437.hpp"
 #include "platform/screen/frame_renderer.hpp"
@@ -145,7 +146,7 @@ bool TtyTerminal::Start() {
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_epoll < 0 || m_timer < 0) return false;
-    for (int fd : {STDIN_FILENO, WindowChangeFd(), m_timer}) {
+    for (int fd : {STDIN_FILENO, WakeFd(), m_timer}) {
         epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.fd = fd;
@@ -161,7 +162,6 @@ void TtyTerminal::Close() {
     Flush();
     UpdateRestoreBytes();
     EmergencyRestoreTerminal();  // the saved bytes and modes, written once
-    DisarmTerminalGuard();
     UnloadTerminfo();
     for (int fd : {m_epoll, m_timer})
         if (fd >= 0) ::close(fd);
@@ -302,7 +302,6 @@ std::unique_ptr<Terminal> Terminal::Open(const Settings& settings, std::string* 
     ::sigprocmask(SIG_BLOCK, &ending, &before);
     ArmTerminalGuard(original);
     auto undo = [&](const std::string& problem) {
-        DisarmTerminalGuard();
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         return fail(problem);
     };

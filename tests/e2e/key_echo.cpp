@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/clock.hpp"
+#include "platform/base/process_ending.hpp"
 #include "platform/base/settings.hpp"
 #include "platform/screen/console.hpp"
 #include "platform/screen/screen_facility.hpp"
@@ -11,6 +12,7 @@
 
 int main() {
     using namespace krx;
+    InstallProcessEnding();  // as the programs do: the terminal is given back on a signal
     // KRX_ESCDELAY and the other settings from the environment, as the programs take them.
     Settings settings;
     settings.LoadEnvironment();

@@ -1,12 +1,17 @@
 // The real krx0 in a pseudo-terminal: what the operator sees of the intro, the menu and the help,
 // the keys as a terminal sends them, a window too small, and the terminal given back on every end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -23,7 +28,7 @@ class MainMenuE2e : public ::testing::Test {
     }
     // From the intro to the menu.
     static void ToMenu(PtyProgram& p) {
-        ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+        ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
         p.Type(" ");
         ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
     }
@@ -36,7 +41,7 @@ class MainMenuE2e : public ::testing::Test {
 
 TEST_F(MainMenuE2e, IntroMenuHelpAndF9LeaveTheTerminalAsItWas) {
     PtyProgram p(Credit());
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_TRUE(p.AltScreen());
     EXPECT_EQ(p.Text(2, 1, 3), "╔══") << "the painted intro's frame, CP437 shown as Unicode";
     EXPECT_FALSE(p.Reverse(5, 42));
@@ -92,7 +97,7 @@ TEST_F(MainMenuE2e, ControlKeysAndEscArriveAsKeys) {
 // A locale that is not UTF-8: the frames in the terminal's line characters, no UTF-8 bytes.
 TEST_F(MainMenuE2e, WithoutAUtf8LocaleTheFramesAreLineCharacters) {
     PtyProgram p(Credit().Env("LANG", "C"));
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_EQ(p.Text(2, 1, 3), "┌──") << "the double frame in the single line characters";
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
@@ -110,10 +115,10 @@ TEST_F(MainMenuE2e, TooSmallWindowAsksToEnlargeThenDrawsTheIntro) {
     EXPECT_TRUE(p.WaitForTextAnywhere("please enlarge the window"));
     p.Type("x");
     ASSERT_TRUE(p.WaitForQuiet(0.3));
-    EXPECT_FALSE(p.WaitForTextAnywhere("1.11", 0.0)) << p.Dump();
+    EXPECT_FALSE(p.WaitForTextAnywhere(kVersion, 0.0)) << p.Dump();
 
     p.Resize(25, 80);
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_EQ(p.Text(2, 1, 3), "╔══");
     EXPECT_EQ(p.Row(1), std::string(80, ' ')) << "no trace of the message";
     ASSERT_TRUE(p.WaitForQuiet(0.3));
@@ -139,6 +144,69 @@ TEST_F(MainMenuE2e, EndingSignalsRestoreTheTerminal) {
         else
             EXPECT_EQ(status->signal, sig) << status->Describe();
         EXPECT_EQ(p.RestoreProblems(), "");
+    }
+}
+
+// The soft core file limit of a running process, as /proc shows it ("0", "unlimited").
+std::string CoreLimitOf(pid_t pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line))
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream fields(line.substr(std::string("Max core file size").size()));
+            std::string soft;
+            fields >> soft;
+            return soft;
+        }
+    return "?";
+}
+
+bool CoreIn(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("core")) return true;
+    return false;
+}
+
+// The request tables hold consumers' numbers the whole time: a crash at the menu writes no core,
+// even where the limit the program was given allows one, unless krx.conf says CORE = allow.
+TEST_F(MainMenuE2e, ACrashAtTheMenuWritesNoCoreUnlessTheSettingAllowsIt) {
+    rlimit given{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &given), 0);
+    std::ifstream pattern_file("/proc/sys/kernel/core_pattern");
+    std::string pattern;
+    std::getline(pattern_file, pattern);
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitizer = true;  // it handles the crash itself and writes no core
+#else
+    const bool sanitizer = false;
+#endif
+    // Whether this machine would write a core file into the folder at all.
+    const bool cores_here = given.rlim_max != 0 && !pattern.empty() && pattern[0] != '|' &&
+                            pattern.find('/') == std::string::npos && !sanitizer;
+    const std::string conf = *work.Read("krx.conf");
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "CORE = allow" : "no CORE setting");
+        work.Write("krx.conf", conf + (allowed ? "CORE = allow\n" : ""));
+        PtyProgram p(Credit().CoreFiles());
+        ASSERT_NO_FATAL_FAILURE(ToMenu(p));
+        std::string limit = CoreLimitOf(p.pid());
+        if (!allowed || given.rlim_max == 0)
+            EXPECT_EQ(limit, "0");
+        else
+            EXPECT_NE(limit, "0");
+        p.Signal(SIGSEGV);
+        auto status = p.WaitExit(30);
+        ASSERT_TRUE(status) << p.Dump();
+        EXPECT_EQ(p.RestoreProblems(), "");
+        if (!allowed) {
+            EXPECT_FALSE(status->core_dumped) << status->Describe();
+            EXPECT_FALSE(CoreIn(work.path()));
+        } else if (cores_here) {
+            EXPECT_TRUE(status->core_dumped) << status->Describe();
+            EXPECT_TRUE(CoreIn(work.path()));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+            if (entry.path().filename().string().starts_with("core")) std::filesystem::remove(entry.path());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 #include "tests/e2e/tmux_session.hpp"
 
 namespace krx::e2e {
@@ -44,7 +45,7 @@ class TerminalsInTmux : public ::testing::TestWithParam<std::string> {
         return [this, col] { return Shows(1, "SCREEN 8") && t->Cursor() == Cursor{true, 6, col}; };
     }
     void ToDefaultsForm() {
-        ASSERT_TRUE(At("the intro", [&] { return Shows(5, "1.11"); }));
+        ASSERT_TRUE(At("the intro", [&] { return Shows(5, kVersion); }));
         t->Keys({"Space"});
         ASSERT_TRUE(At("the menu, its cursor shown at 21,47", Menu()));
         t->Keys({"9"});
@@ -56,7 +57,7 @@ class TerminalsInTmux : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(TerminalsInTmux, FunctionKeysHomeAndTheCursorAsTheOperatorPressesThem) {
-    ASSERT_TRUE(At("the intro", [&] { return Shows(5, "1.11"); }));
+    ASSERT_TRUE(At("the intro", [&] { return Shows(5, kVersion); }));
     t->Keys({"Space"});
     ASSERT_TRUE(At("the menu, its cursor shown at 21,47", Menu()));
     t->Keys({"F1"});

@@ -5,7 +5,7 @@
 // environment is only what the test gives it.
 //
 //   TmuxSession t(work.path(), {"TERM=linux", "LANG=C.UTF-8"}, {KrxProgram(0), "CREDIT"});
-//   ASSERT_TRUE(t.WaitForKeyWait([&] { return t.Row(5).find("1.11") != std::string::npos; }));
+//   ASSERT_TRUE(t.WaitForKeyWait([&] { return t.Row(5).find(kVersion) != std::string::npos; }));
 //   t.Keys({"F1"});
 //   t.Hex("\x1b[1~");
 #pragma once

@@ -5,6 +5,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -13,7 +14,7 @@ TEST(CreditEntryE2e, OneConsumerKeyedPostedAndWrittenOnF10) {
     WorkDir work;
     work.WriteDemoSetup();
     PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
 

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -77,11 +81,44 @@ TEST(KeptOnEnding, TheTerminalGoneWritesThePostedRequests) {
     ExpectBothWritten(work);
 }
 
+// A request file of 100 MB (a million copies of one request) fails to load at its 201st request,
+// read no further than that, and is kept aside whole; the program's memory stays a few MB.
+TEST(LoadFailure, AHundredMegabyteRequestFileFailsInAFewMegabytes) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    std::string request = "SMITH\r\nJOHN\r\n\r\n\r\n123-45-6789\r\n";
+    for (int field = 6; field <= 27; ++field) request += field == 16 ? "SPRINGFIELD\r\n" : "\r\n";
+    const size_t copies = 100'000'000 / request.size() + 1;
+    {
+        std::string block;
+        for (int i = 0; i < 1000; ++i) block += request;
+        std::ofstream out(work.Path("CLIENT.DAT"), std::ios::binary);
+        for (size_t i = 0; i < copies / 1000; ++i) out << block;
+        ASSERT_TRUE(out);
+    }
+    const auto size = std::filesystem::file_size(work.Path("CLIENT.DAT"));
+    ASSERT_GE(size, 100'000'000u - 1000 * request.size());
+
+    PtyProgram p(Launch(KrxProgram(1)).In(work.path()));
+    ASSERT_TRUE(p.WaitForText(14, 19, "Create new data (Y/N):Y")) << p.Dump();
+    p.Type("n\r");
+    ASSERT_TRUE(p.WaitForTextAnywhere("An error was encountered while loading that file", 30)) << p.Dump();
+    ASSERT_TRUE(p.WaitForTextAnywhere(
+        "CLIENT.DAT holds more than 200 requests (request 201 begins at line 5401)", 30))
+        << p.Dump();
+    auto peak_kb = p.StatusValue("VmHWM");
+    ASSERT_TRUE(peak_kb);
+    EXPECT_LT(*peak_kb, 50 * 1024) << "peak resident memory in kB";
+    EXPECT_TRUE(p.WaitForTextAnywhere("The file was kept as CLIENT.DAT.damaged")) << p.Dump();
+    EXPECT_EQ(std::filesystem::file_size(work.Path("CLIENT.DAT.damaged")), size);
+    EXPECT_EQ(std::filesystem::file_size(work.Path("CLIENT.DAT")), size) << "the file itself is untouched";
+}
+
 TEST(OfficeFolder, ASecondCopyIsRefusedAndACrashedOneBlocksNothing) {
     WorkDir work;
     work.WriteDemoSetup();
     PtyProgram first(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
-    ASSERT_TRUE(first.WaitForText(5, 42, "1.11")) << first.Dump();
+    ASSERT_TRUE(first.WaitForText(5, 42, kVersion)) << first.Dump();
 
     PtyProgram second(Launch(KrxProgram(1)).Argv0("krx1").In(work.path()));
     auto refused = second.WaitExit();
@@ -95,7 +132,7 @@ TEST(OfficeFolder, ASecondCopyIsRefusedAndACrashedOneBlocksNothing) {
     first.Signal(SIGKILL);
     ASSERT_TRUE(first.WaitExit());
     PtyProgram third(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
-    EXPECT_TRUE(third.WaitForText(5, 42, "1.11")) << third.Dump();
+    EXPECT_TRUE(third.WaitForText(5, 42, kVersion)) << third.Dump();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
 
 namespace krx::e2e {
@@ -38,7 +39,7 @@ TEST(BureauCall, FromTheMenuAConsumerKeyedSentAndItsReportPrinted) {
     WriteConf(work, bureau.device());
 
     PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
     p.Type("1");
@@ -115,10 +116,13 @@ TEST(BureauCall, Krx4OnItsOwnAgainstTheBuiltInSimulatorInRealTime) {
     ASSERT_TRUE(krx4.WaitForTextAnywhere("Transmitting DTEC 2", kCall)) << krx4.Dump();
     ASSERT_TRUE(krx4.WaitForTextAnywhere("Terminating Connection", kCall)) << krx4.Dump();
     // The call ends at the main menu, started afresh: its intro screen with the version.
-    ASSERT_TRUE(krx4.WaitForText(5, 42, "1.11", kCall)) << krx4.Dump();
+    ASSERT_TRUE(krx4.WaitForText(5, 42, kVersion, kCall)) << krx4.Dump();
     EXPECT_EQ(krx4.Dump().find("4321"), std::string::npos);
     krx4.Type(" ");  // past the intro to the menu, which discards keys typed before it shows
     krx4.WaitForQuiet(0.5);
+    krx4.Type("`");  // the trace of the call, after the reply: its CTRL-S as a tag, not a raw byte
+    ASSERT_TRUE(krx4.WaitFor([&] { return Has(work.Read("LPT1.TXT"), "STATUS=Terminating Connection"); }))
+        << krx4.Dump();
     krx4.F(9);
     auto status = krx4.WaitExit();
     ASSERT_TRUE(status);
@@ -135,6 +139,14 @@ TEST(BureauCall, Krx4OnItsOwnAgainstTheBuiltInSimulatorInRealTime) {
     EXPECT_TRUE(
         Has(printed, " \r\nDTEC-123-45-6789.\r\n\r\nDTEC SEARCH\r\nSOCIAL SECURITY NUMBER 123-45-6789\r\n"))
         << printed.value_or("(no LPT1.TXT)");
+    EXPECT_TRUE(Has(printed, "\r\nSEND >>DTEC-123-45-6789.{CTRL S}<<\r\n")) << *printed;
+    for (size_t i = 0; i < printed->size(); ++i) {
+        auto code = static_cast<unsigned char>((*printed)[i]);
+        if (code < 32 && code != '\r' && code != '\n') {
+            ADD_FAILURE() << "code " << int(code) << " at byte " << i << " of LPT1.TXT";
+            break;
+        }
+    }
     NoLockLeft(work);
 }
 

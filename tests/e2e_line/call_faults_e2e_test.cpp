@@ -12,6 +12,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
 
 namespace krx::e2e {
@@ -62,7 +63,7 @@ TEST(TerminalModeE2E, WithoutLogInTheModemsAnswerAppearsAndF10HangsUpToTheMenu) 
     krx4.F(10);
     ASSERT_TRUE(krx4.WaitForTextAnywhere("Terminating Connection")) << krx4.Dump();
     // The main menu program, started afresh: its intro screen with the version.
-    ASSERT_TRUE(krx4.WaitForText(5, 42, "1.11", kHangUp + 10)) << krx4.Dump();
+    ASSERT_TRUE(krx4.WaitForText(5, 42, kVersion, kHangUp + 10)) << krx4.Dump();
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
     EXPECT_GE(took, kHangUp - 0.5);
     EXPECT_LT(took, kHangUp + 4);
@@ -135,9 +136,10 @@ TEST(SecurityCodeE2E, ACoreAfterTheLogInHoldsNoCopyOfTheCodeAndAQuitWritesNoCore
     work.Write("bureau.code", code + "\n");
     BureauProcess bureau({"--member", "1234567", "--code-file", work.Path("bureau.code"), "--connect-delay",
                           "2", "--char-time", "0.002", "--log", work.Path("bureau.log")});
-    WriteSetup(work, bureau.device());
+    // Core files allowed by the settings too: the call itself still writes none.
+    WriteSetup(work, bureau.device(), "CORE = allow\n");
 
-    PtyProgram krx4(Launch(KrxProgram(4)).In(work.path()));
+    PtyProgram krx4(Launch(KrxProgram(4)).In(work.path()).CoreFiles());
     StartTerminalMode(krx4, code, "Y");
     // Logged in: terminal mode shows its screen only once the bureau has said PROCEED.
     ASSERT_TRUE(krx4.WaitForText(25, 14, "F10=Return to Menu", kCall)) << krx4.Dump();

@@ -9,6 +9,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -34,7 +35,7 @@ TEST(InstalledPackage, EmptyOfficeDirectoryDrawsTheInstalledScreensAndHelp) {
     if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
     WorkDir office;
     PtyProgram p(Launch(InstalledBin() + "/krx0").Args({"CREDIT"}).In(office.path()));
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_EQ(p.Text(2, 1, 3), "╔══") << p.Dump();
     EXPECT_TRUE(p.WaitForText(4, 26, "K R X   D I R E C T   A C C E S S")) << p.Dump();
     p.Type(" ");
@@ -56,7 +57,7 @@ TEST(InstalledPackage, EmptyOfficeDirectoryWarnsAndTheDefaultsEditorCreatesDefau
     if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
     WorkDir office;
     PtyProgram p(Launch(InstalledBin() + "/krx0").Args({"CREDIT"}).In(office.path()));
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(12, 20, "WARNING: Could not find DEFAULT.DAT")) << p.Dump();
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0", 15)) << p.Dump();
@@ -101,7 +102,7 @@ TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
     for (int n = 0; n <= 5; ++n) {
         std::string name = InstalledBin() + "/krx" + std::to_string(n);
         int status = 0;
-        EXPECT_NE(Output(name + " --version </dev/null", status).find("1.11"), std::string::npos);
+        EXPECT_NE(Output(name + " --version </dev/null", status).find(kVersion), std::string::npos);
         EXPECT_EQ(status, 0);
         EXPECT_NE(Output(name + " --help </dev/null", status).find("Usage: krx" + std::to_string(n)),
                   std::string::npos);

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "drive/test_pki.hpp"
+#include "platform/base/version.hpp"
 #include "platform/files/files.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
 #include "tests/reliability/office_call.hpp"
@@ -42,7 +43,7 @@ TEST(TlsGateway, AWholeDtecCallWithTheGatewaysCertificateChecked) {
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Initializing Modem")) << krx4->Dump();
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Transmitting DTEC", 60)) << krx4->Dump();
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Terminating Connection", 60)) << krx4->Dump();
-    ASSERT_TRUE(krx4->WaitForText(5, 42, "1.11", 30)) << krx4->Dump();  // the main menu's intro
+    ASSERT_TRUE(krx4->WaitForText(5, 42, kVersion, 30)) << krx4->Dump();  // the main menu's intro
     krx4->Type(" ");
     krx4->WaitForQuiet(0.5);
     krx4->F(9);
@@ -121,7 +122,7 @@ TEST(TlsGateway, ACertificateRefusedSaysWhyAndSendsNothing) {
         ASSERT_TRUE(krx4->WaitForTextAnywhere(message)) << krx4->Dump();
         EXPECT_TRUE(krx4->WaitForTextAnywhere("tls:localhost:" + bureau.device() + ": " + c.reason))
             << krx4->Dump();
-        ASSERT_TRUE(krx4->WaitForText(5, 42, "1.11", 30)) << krx4->Dump();
+        ASSERT_TRUE(krx4->WaitForText(5, 42, kVersion, 30)) << krx4->Dump();
         krx4->Type(" ");
         krx4->WaitForQuiet(0.5);
         krx4->F(9);

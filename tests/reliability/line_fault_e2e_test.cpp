@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "platform/base/version.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
 #include "tests/reliability/office_call.hpp"
 #include "tests/reliability/ser2net_server.hpp"
@@ -25,7 +26,7 @@ std::vector<std::string> SilentBureau(const WorkDir& work) {
 void ExpectLostLineEndsTheCall(PtyProgram& krx4, const WorkDir& work) {
     ASSERT_TRUE(krx4.WaitForTextAnywhere("Connection was lost unexpectedly; error # 57")) << krx4.Dump();
     EXPECT_TRUE(LockFiles(work).empty());
-    ASSERT_TRUE(krx4.WaitForText(5, 42, "1.11", 20)) << krx4.Dump();  // the main menu's first screen
+    ASSERT_TRUE(krx4.WaitForText(5, 42, kVersion, 20)) << krx4.Dump();  // the main menu's first screen
     EXPECT_TRUE(LockFiles(work).empty());
     krx4.Type(" ");
     krx4.WaitForQuiet(0.5);
@@ -54,7 +55,7 @@ TEST(LineFaults, AMissingDeviceIsNamedWithTheSystemsReason) {
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Could not open 1;Check configuration")) << krx4->Dump();
     EXPECT_NE(krx4->Dump().find("/dev/ttyUSB99: No such file or directory"), std::string::npos)
         << krx4->Dump();
-    ASSERT_TRUE(krx4->WaitForText(5, 42, "1.11", 20)) << krx4->Dump();
+    ASSERT_TRUE(krx4->WaitForText(5, 42, kVersion, 20)) << krx4->Dump();
     krx4->Type(" ");
     krx4->WaitForQuiet(0.5);
     krx4->F(9);

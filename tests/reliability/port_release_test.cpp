@@ -1,7 +1,7 @@
-// A signal that ends the program gives the serial port back: a child process opens a
-// pseudo-terminal as its port, with its lock file, arms the terminal guard as the programs do, and
-// is ended by a signal while it holds the port. Afterwards the lock file is gone and the device has
-// the line settings it had before the child opened it, not the raw ones the port set.
+// A signal that ends the program gives the serial port back: a child process installs the process's
+// ending as the programs do, opens a pseudo-terminal as its port, with its lock file, and is ended
+// by a signal while it holds the port. Afterwards the lock file is gone and the device has the line
+// settings it had before the child opened it, not the raw ones the port set.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/base/process_ending.hpp"
 #include "platform/ports/serial_device.hpp"
 #include "platform/ports/serial_lock.hpp"
-#include "platform/terminal/terminal_guard.hpp"
 
 namespace krx {
 namespace {
@@ -54,11 +54,10 @@ TEST_P(PortRelease, AnEndingSignalDropsThePortAndItsLock) {
     ASSERT_EQ(::pipe(ready), 0);
     pid_t child = ::fork();
     if (child == 0) {
+        InstallProcessEnding();
         VirtualClock clock;
         PortSettings settings;
         OpenResult port = OpenSerialDevice(name, settings, lock_dir, clock);
-        termios terminal{};
-        ArmTerminalGuard(terminal);  // not active: there is no full-screen terminal to restore here
         char ok = port.port ? 'y' : 'n';
         [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
         for (;;) ::pause();

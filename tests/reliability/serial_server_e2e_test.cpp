@@ -4,6 +4,7 @@
 // and the end of the connection is the end of the port (the bureau sees DTR drop).
 #include <gtest/gtest.h>
 
+#include "platform/base/version.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
 #include "tests/reliability/office_call.hpp"
 #include "tests/reliability/ser2net_server.hpp"
@@ -26,7 +27,7 @@ TEST(SerialDeviceServer, WholeCallThroughSer2netToKrxBureau) {
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Dialing Credit Bureau", 30)) << krx4->Dump();
     ASSERT_TRUE(krx4->WaitForTextAnywhere("Terminating Connection", 60)) << krx4->Dump();
     // The call ends at the main menu, started afresh: its intro screen with the version.
-    ASSERT_TRUE(krx4->WaitForText(5, 42, "1.11", 30)) << krx4->Dump();
+    ASSERT_TRUE(krx4->WaitForText(5, 42, kVersion, 30)) << krx4->Dump();
     krx4->Type(" ");
     krx4->WaitForQuiet(0.5);
     krx4->F(9);

@@ -24,6 +24,15 @@ inline sim::Config OfficeBureau() {
 
 using Writes = std::vector<std::pair<double, std::string>>;
 
+// A step of the call that returned an ending: the call ends as the access program ends it.
+inline void EndIfEnded(AccessProgram& a, const std::optional<CallOutcome>& ending) {
+    if (ending) a.ending().EndCall(*ending);
+}
+// A failure answered as the driver of the access program answers it.
+inline void AnswerFailure(AccessProgram& a, const LineFailure& failure) {
+    EndIfEnded(a, a.failures().Answer(failure));
+}
+
 class LineTest : public ::testing::Test {
   protected:
     explicit LineTest(sim::Config config = OfficeBureau()) : sim(h.UseSimulator(config)) {
@@ -45,17 +54,28 @@ class LineTest : public ::testing::Test {
         state.ANSWER[1] = "1234567";
         state.ANSWER[2] = "1";
         state.ANSWER[3] = "5551212";
-        state.ANSWER[4] = "4321";
+        state.code = SecretText("4321");
         state.ANSWER[5] = "AB";
         h.record_frames = true;
     }
 
-    // Runs routines of the access program until they return or switch programs.
-    std::optional<ProgramId> Run(const std::function<void(AccessProgram&)>& body) { return h.RunOn(p, body); }
+    // Runs routines of the access program, once it has read the shared state as it does at its
+    // start, until they return or switch programs; an ending they raise ends the call as the
+    // program ends it.
+    std::optional<ProgramId> Run(const std::function<void(AccessProgram&)>& body) {
+        return h.RunOn<AccessProgram>(p, [&](AccessProgram& a) {
+            a.ReadSharedState();
+            try {
+                body(a);
+            } catch (const CallEnded& ended) {
+                a.ending().EndCall(ended.outcome);
+            }
+        });
+    }
 
     // Opens the port as the call does, and leaves the program in the given phase.
     void OpenPort(Phase phase = Phase::Online) {
-        ASSERT_FALSE(Run([](AccessProgram& a) { a.modem().OpenSerialPort(); }));
+        ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().OpenSerialPort()); }));
         ASSERT_TRUE(state.PORTOPEN);
         state.phase = phase;
     }
@@ -80,12 +100,8 @@ class LineTest : public ::testing::Test {
         return false;
     }
 
-    // A message that was on the status line at some sleep.
-    bool Shown(const std::string& text) const {
-        for (const auto& [time, screen] : h.frames)
-            if (screen.RowText(25).find(text) != std::string::npos) return true;
-        return h.Row(25).find(text) != std::string::npos;
-    }
+    // A message that was on the status line at some sleep (the tests of every layer ask this).
+    bool Shown(const std::string& text) const { return h.Shown(text); }
     // The message was on the status line while the text was on the row.
     bool ShownWith(const std::string& message, int row, const std::string& text) const {
         for (const auto& [time, screen] : h.frames)

@@ -19,7 +19,7 @@ class LoginTest : public LineTest {
         t0 = h.clock.Now();
     }
     std::optional<ProgramId> Login() {
-        return Run([](AccessProgram& a) { a.login().LoginDialogue(); });
+        return Run([](AccessProgram& a) { EndIfEnded(a, a.login().LoginDialogue()); });
     }
     double t0 = 0;
 };
@@ -35,7 +35,7 @@ TEST_F(LoginTest, WakesTheBureauAndLogsIn) {
     EXPECT_TRUE(Traced("READCOM SEEKING >>PLEASE SIGN-ON<<"));
     EXPECT_TRUE(Traced("SEND >>1234567-****,AB,1.<<"));
     EXPECT_TRUE(Traced("SEND >>CONTROL CHARACTER; ASC= 19<<"));
-    EXPECT_EQ(state.ANSWER[4], "");  // wiped once the log-in text has gone out
+    EXPECT_TRUE(state.code.empty());  // wiped once the log-in text has gone out
     for (const auto& line : Trace()) EXPECT_EQ(line.find("4321"), std::string::npos) << line;
 }
 
@@ -157,14 +157,14 @@ TEST_F(LoginTest, HangUpSequence) {
     for (const auto& w : HangUpBytes()) decode.push_back(w);
     for (const Case& c : {Case{"DECODE", decode}, Case{"SOCSEC", HangUpBytes()}}) {
         if (!state.PORTOPEN) OpenPort(Phase::Online);
-        state.ANSWER[4] = "4321";
+        state.code = SecretText("4321");
         ASSERT_FALSE(Login());
-        ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
+        ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); }));
         h.G.ACCESS = c.access;
         h.clock.Advance(1);
         double start = h.clock.Now();
         h.keys.At(start + 3).Type("abc");
-        ASSERT_FALSE(Run([](AccessProgram& a) { (void)a.call_end().HangUp(); }));
+        ASSERT_FALSE(Run([](AccessProgram& a) { (void)a.ending().HangUp(); }));
         EXPECT_EQ(Render(SentSince(start)), Render(c.expected)) << c.access;
         EXPECT_NEAR(h.clock.Now() - start, 10.6, 1e-9);
         EXPECT_FALSE(state.PORTOPEN);
@@ -175,7 +175,7 @@ TEST_F(LoginTest, HangUpSequence) {
 }
 
 TEST_F(LineTest, HangUpWithoutAnOpenPortSendsNothing) {
-    ASSERT_FALSE(Run([](AccessProgram& a) { (void)a.call_end().HangUp(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { (void)a.ending().HangUp(); }));
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
     EXPECT_EQ(sim.openings(), 0);
     EXPECT_EQ(h.clock.Now(), 0);
@@ -201,9 +201,9 @@ TEST_P(OnlineFailures, EndTheCallWithTheirNumber) {
         };
     EXPECT_EQ(Run([](AccessProgram& a) {
                   try {
-                      a.login().LoginDialogue();
+                      EndIfEnded(a, a.login().LoginDialogue());
                   } catch (const LineFailure& f) {
-                      a.call_end().HandleFailure(f);
+                      AnswerFailure(a, f);
                   }
               }),
               ProgramId::KRX0);

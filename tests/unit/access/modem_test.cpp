@@ -27,8 +27,8 @@ class SilentModem : public LineTest {
 TEST_F(SilentModem, FourPassesOnEachOfFourOpeningsThenGivesUp) {
     double t0 = h.clock.Now();
     EXPECT_EQ(Run([](AccessProgram& a) {
-                  a.modem().OpenSerialPort();
-                  a.modem().ModemCheck();
+                  EndIfEnded(a, a.modem().OpenSerialPort());
+                  EndIfEnded(a, a.modem().ModemCheck());
               }),
               ProgramId::KRX0);
     Writes expected;
@@ -45,7 +45,7 @@ TEST_F(SilentModem, FourPassesOnEachOfFourOpeningsThenGivesUp) {
 TEST_F(LineTest, AnsweringModemPassesOnTheFirstPass) {
     OpenPort();
     double t0 = h.clock.Now();
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.modem().ModemCheck(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().ModemCheck()); }));
     Writes expected;
     AddPass(expected, 0);
     EXPECT_EQ(Render(SentSince(t0)), Render(expected));
@@ -62,8 +62,8 @@ class DeadModem : public LineTest {
 TEST_F(DeadModem, FirstWriteOfEachOpeningTimesOutAfterASecond) {
     double t0 = h.clock.Now();
     EXPECT_EQ(Run([](AccessProgram& a) {
-                  a.modem().OpenSerialPort();
-                  a.modem().ModemCheck();
+                  EndIfEnded(a, a.modem().OpenSerialPort());
+                  EndIfEnded(a, a.modem().ModemCheck());
               }),
               ProgramId::KRX0);
     EXPECT_EQ(sim.transcript().Sent(), "");
@@ -82,8 +82,8 @@ TEST_F(SilentModem, F10DuringTheCheckStillReturnsToTheMenu) {
     };
     h.keys.At(10).Press(key::F(10));
     EXPECT_EQ(Run([](AccessProgram& a) {
-                  a.modem().OpenSerialPort();
-                  a.modem().ModemCheck();
+                  EndIfEnded(a, a.modem().OpenSerialPort());
+                  EndIfEnded(a, a.modem().ModemCheck());
               }),
               ProgramId::KRX0);
     EXPECT_EQ(sim.openings(), 1);
@@ -104,9 +104,9 @@ TEST_F(LineTest, ModemDyingWhileDiallingEndsWithNoConnection) {
     };
     EXPECT_EQ(Run([](AccessProgram& a) {
                   try {
-                      a.modem().Dial();
+                      EndIfEnded(a, a.modem().Dial());
                   } catch (const LineFailure& f) {
-                      a.call_end().HandleFailure(f);
+                      AnswerFailure(a, f);
                   }
               }),
               ProgramId::KRX0);
@@ -125,7 +125,7 @@ class BusyBureau : public LineTest {
 
 TEST_F(BusyBureau, ThreeAttemptsWithGrowingWaitsAndAHangUpBetween) {
     double t0 = h.clock.Now();
-    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().Dial(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().Dial()); }), ProgramId::KRX0);
     // A dial, its wait, 40 s for CONNECT; between attempts "AT H", 3 s, 1 s of answers, 3 s.
     Writes expected = {{0, "AT DT 5551212\r"},
                        {40.5, "AT H\r"},  //
@@ -151,7 +151,7 @@ TEST_F(BusyBureau, NoAttemptsMeansNoDialCommandAtAll) {
         if (!state.PORTOPEN) OpenPort(Phase::Dialling);
         h.clock.Advance(1);
         double t0 = h.clock.Now();
-        EXPECT_EQ(Run([](AccessProgram& a) { a.modem().Dial(); }), ProgramId::KRX0);
+        EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().Dial()); }), ProgramId::KRX0);
         Writes sent = SentSince(t0);
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front(), (std::pair<double, std::string>{1, "\x04\r"})) << "attempts " << attempts;
@@ -165,7 +165,7 @@ TEST_F(LineTest, SecondAttemptConnects) {
     sim.config().no_answer_delay = 20;
     OpenPort(Phase::Dialling);
     double t0 = h.clock.Now();
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.modem().Dial(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().Dial()); }));
     Writes sent = SentSince(t0);
     ASSERT_EQ(sent.size(), 3u) << sim.transcript().Render();
     EXPECT_EQ(sent[2], (std::pair<double, std::string>{47.5, "AT DT 5551212\r"}));
@@ -181,7 +181,7 @@ TEST_F(LineTest, LetterWhileDiallingShowsTheHintAndF10HangsUp) {
     double t0 = h.clock.Now();
     h.keys.At(t0 + 2).Type("a");
     h.keys.At(t0 + 6).Press(key::F(10));
-    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().Dial(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().Dial()); }), ProgramId::KRX0);
     EXPECT_TRUE(Shown("A key was pressed; if you wish to exit, press F9 or F10"));
     Writes sent = SentSince(t0);
     ASSERT_GE(sent.size(), 2u);
@@ -200,7 +200,7 @@ TEST_P(WaitForCarrierKeys, KeyDecides) {
     OpenPort(Phase::Dialling);
     double t0 = h.clock.Now();
     h.keys.At(t0 + 30).Press(GetParam().key);
-    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().WaitForCarrier(); }), GetParam().ends_in);
+    EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().WaitForCarrier()); }), GetParam().ends_in);
     EXPECT_TRUE(Traced("STATUS=Waiting for carrier; press any key when ready"));
     Writes sent = SentSince(t0);
     if (GetParam().ends_in) {

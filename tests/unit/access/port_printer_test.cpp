@@ -25,7 +25,7 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST_F(LineTest, PrinterZeroIsTheScreenWithoutATestLine) {
     h.G.PRINTER = "0";
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); }));
     EXPECT_TRUE(p.replies().printer_output().ToScreen());
     EXPECT_FALSE(Traced("STATUS=Initializing printer"));
     EXPECT_TRUE(h.printers.lines.empty());
@@ -33,7 +33,7 @@ TEST_F(LineTest, PrinterZeroIsTheScreenWithoutATestLine) {
 
 TEST_F(LineTest, PrinterPortGetsATestLine) {
     h.G.PRINTER = "2";
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); }));
     EXPECT_TRUE(Traced("STATUS=Initializing printer"));
     EXPECT_EQ(h.printers.lines[2], std::vector<std::string>{" "});
     ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().PrintLine("NM-DOE,JOHN."); }));
@@ -48,7 +48,7 @@ TEST_F(LineTest, PrinterNotReadyIsRetriedUntilItTakesTheTestLine) {
         if (h.clock.Now() >= 5) h.printers.offline[1] = false;  // the operator switches it on
     };
     long waits = h.clock.waits();
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); }));
     EXPECT_TRUE(Shown("Your printer is not ready; Please prepare it"));
     EXPECT_EQ(h.printers.lines[1], std::vector<std::string>{" "});
     EXPECT_LT(h.clock.Now(), 8.0);
@@ -58,7 +58,7 @@ TEST_F(LineTest, PrinterNotReadyIsRetriedUntilItTakesTheTestLine) {
 TEST_F(LineTest, F10WhilePrinterIsNotReadyReturnsToTheMenu) {
     h.printers.offline[1] = true;
     h.keys.At(30).Press(key::F(10));
-    EXPECT_EQ(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); }), ProgramId::KRX0);
     EXPECT_NEAR(h.clock.Now(), 30.0, 1e-9);
     EXPECT_TRUE(Traced("STATUS=Terminating Connection"));
     EXPECT_EQ(sim.openings(), 0);
@@ -68,7 +68,9 @@ TEST_F(LineTest, F10WhilePrinterIsNotReadyReturnsToTheMenu) {
 TEST_F(LineTest, InvalidPrinterIdReturnsToTheMenu) {
     for (std::string id : {"", "X", "12", "10"}) {
         h.G.PRINTER = id;
-        EXPECT_EQ(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }), ProgramId::KRX0) << id;
+        EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); }),
+                  ProgramId::KRX0)
+            << id;
         EXPECT_TRUE(Shown("Invalid Printer port ID; check defaults")) << id;
     }
 }
@@ -115,8 +117,8 @@ TEST_F(DevicePortTest, APortWithoutAModemIsFoundOutWithinSeconds) {
     h.settings.Set("COM1", "unplugged");
     double t0 = h.clock.Now();
     EXPECT_EQ(Run([](AccessProgram& a) {
-                  a.modem().OpenSerialPort();
-                  a.modem().ModemCheck();
+                  EndIfEnded(a, a.modem().OpenSerialPort());
+                  EndIfEnded(a, a.modem().ModemCheck());
               }),
               ProgramId::KRX0);
     double shown_at = -1;
@@ -220,7 +222,7 @@ class PortFailures : public DevicePortTest, public ::testing::WithParamInterface
 TEST_P(PortFailures, CouldNotOpen) {
     Arrange();
     double t0 = h.clock.Now();
-    EXPECT_EQ(Run([](AccessProgram& a) { a.modem().OpenSerialPort(); }), ProgramId::KRX0);
+    EXPECT_EQ(Run([](AccessProgram& a) { EndIfEnded(a, a.modem().OpenSerialPort()); }), ProgramId::KRX0);
     EXPECT_FALSE(state.PORTOPEN);
     EXPECT_EQ(
         Count(Trace(), "STATUS=Opening Communications Port " + h.G.COMPORT + " at " + h.G.BAUD + " Baud"),

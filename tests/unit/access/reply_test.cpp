@@ -34,15 +34,16 @@ const PrintCase kPrints[] = {
 class PrintReplies : public LineTest, public ::testing::WithParamInterface<PrintCase> {
   protected:
     PrintReplies() {
-        Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); });
+        Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); });
     }
 };
 
 TEST_P(PrintReplies, LinesOnThePrinterOutput) {
     std::string carry;
     for (Piece piece : GetParam().pieces) {
-        ASSERT_FALSE(
-            Run([&](AccessProgram& a) { a.replies().PrintReply(2, piece.text, carry, piece.more); }));
+        ASSERT_FALSE(Run([&](AccessProgram& a) {
+            a.replies().PrintReply(PrintMode::Printer, piece.text, carry, piece.more);
+        }));
         EXPECT_EQ(piece.text, "");  // consumed
     }
     EXPECT_EQ(carry, "");
@@ -54,16 +55,16 @@ INSTANTIATE_TEST_SUITE_P(Pieces, PrintReplies, ::testing::ValuesIn(kPrints),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(LineTest, ReplyWithoutLineEndsIsWrittenOutInBoundedLinesNothingTwice) {
-    Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); });
+    Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); });
     std::string carry, all;
     for (int i = 0; i < 21; ++i) {
         std::string piece(241, static_cast<char>('a' + i));
         all += piece;
-        Run([&](AccessProgram& a) { a.replies().PrintReply(2, piece, carry, true); });
+        Run([&](AccessProgram& a) { a.replies().PrintReply(PrintMode::Printer, piece, carry, true); });
         EXPECT_LE(carry.size(), 2000u);
     }
     std::string last = "\x11";
-    Run([&](AccessProgram& a) { a.replies().PrintReply(2, last, carry, false); });
+    Run([&](AccessProgram& a) { a.replies().PrintReply(PrintMode::Printer, last, carry, false); });
     std::string printed;
     for (size_t i = 1; i < h.printers.lines[1].size(); ++i) {
         EXPECT_LE(h.printers.lines[1][i].size(), 2000u);
@@ -73,10 +74,12 @@ TEST_F(LineTest, ReplyWithoutLineEndsIsWrittenOutInBoundedLinesNothingTwice) {
 }
 
 TEST_F(LineTest, ModeChoosesScreenPrinterOrBoth) {
-    Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); });
+    Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); });
     h.con.Locate(5, 1);
-    for (int mode : {1, 2, 3}) {
-        std::string text = "MODE " + std::to_string(mode) + "\r";
+    const std::pair<PrintMode, int> modes[] = {
+        {PrintMode::Screen, 1}, {PrintMode::Printer, 2}, {PrintMode::Both, 3}};
+    for (auto [mode, number] : modes) {
+        std::string text = "MODE " + std::to_string(number) + "\r";
         std::string carry;
         Run([&](AccessProgram& a) { a.replies().PrintReply(mode, text, carry, false); });
     }
@@ -98,7 +101,7 @@ class Receiving : public LineTest, public ::testing::WithParamInterface<Pace> {
     Receiving() {
         sim.config().burst_chars = GetParam().burst_chars;
         sim.config().burst_pause = GetParam().burst_pause;
-        Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); });
+        Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); });
         OpenPort();
         state.ONLINE = kYes;
     }

@@ -1,6 +1,10 @@
 #include "commons/defaults_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "drive/headless.hpp"
 #include "forms/form_tables.hpp"
@@ -47,6 +51,32 @@ TEST(LoadDefaults, MissingFileAndLfOnlyLines) {
     EXPECT_EQ(h.G.BAUD, "1200");
 }
 
+// A DEFAULT.DAT that is there but cannot be used says why, and only a missing one is not found.
+TEST(LoadDefaults, AFileThatCannotBeUsedSaysWhy) {
+    std::string eleven = DefaultsFile(std::vector<std::string>(kTwelve.begin(), kTwelve.begin() + 11));
+    struct Case {
+        std::string name;
+        std::function<void(Headless&)> make;
+        std::string unusable;
+    } cases[] = {
+        {"missing", [](Headless&) {}, ""},
+        {"a FIFO", [](Headless& h) { ASSERT_EQ(::mkfifo(h.Path("DEFAULT.DAT").c_str(), 0600), 0); },
+         "DEFAULT.DAT is a FIFO, not a file"},
+        {"a directory", [](Headless& h) { std::filesystem::create_directory(h.Path("DEFAULT.DAT")); },
+         "DEFAULT.DAT is a directory, not a file"},
+        {"eleven lines", [&](Headless& h) { h.WriteFile("DEFAULT.DAT", eleven); },
+         "DEFAULT.DAT has only 11 of its 12 lines"},
+    };
+    for (const auto& c : cases) {
+        Headless h;
+        c.make(h);
+        std::string unusable = "not set";
+        EXPECT_FALSE(LoadDefaults(h.G, h.files, nullptr, &unusable)) << c.name;
+        EXPECT_EQ(unusable, c.unusable) << c.name;
+        EXPECT_FALSE(h.G.DEFAULTSLOADED) << c.name;
+    }
+}
+
 // A value the defaults editor would not take is taken as empty, as an unreadable one is, and named
 // with its file, line and reason; the other values load as usual.
 TEST(LoadDefaults, ValuesOutsideTheEditorsRulesAreTakenAsEmptyAndReported) {
@@ -67,8 +97,8 @@ TEST(LoadDefaults, ValuesOutsideTheEditorsRulesAreTakenAsEmptyAndReported) {
         {11, "99999999999",
          "DEFAULT.DAT line 11 (message pause) is 11 characters long; its field holds 1; it is "
          "taken as empty"},
-        {1, std::string(1000000, '7'),
-         "DEFAULT.DAT line 1 (member number) is 1000000 characters long; its field holds 10; it is taken as "
+        {1, std::string(4000, '7'),
+         "DEFAULT.DAT line 1 (member number) is 4000 characters long; its field holds 10; it is taken as "
          "empty"},
         {1,
          "1234\x13"
@@ -102,6 +132,73 @@ TEST(LoadDefaults, ValuesOutsideTheEditorsRulesAreTakenAsEmptyAndReported) {
         EXPECT_EQ(h.G.DRIVE, "");
         EXPECT_EQ(h.G.PHONE, c.line == 2 ? "" : "555-0100");
         EXPECT_EQ(h.G.PAUSE, c.line == 11 ? "" : "2");
+    }
+}
+
+// What the check refused is kept as data beside the values: which line and setting, the value as
+// the file held it, why, and the character at fault.
+TEST(LoadDefaults, RefusedValuesAreKeptWithTheirSettingValueAndReason) {
+    Headless h;
+    std::vector<std::string> lines = kTwelve;
+    lines[0] =
+        "1234\x13"
+        "567";
+    lines[11] = "F";
+    h.WriteFile("DEFAULT.DAT", DefaultsFile(lines));
+    ASSERT_TRUE(LoadDefaults(h.G, h.files));
+    ASSERT_EQ(h.G.refused_defaults.size(), 2u);
+    const DefaultsRefusal& member = h.G.refused_defaults[0];
+    EXPECT_EQ(member.line, 1u);
+    EXPECT_EQ(member.setting, "member number");
+    EXPECT_EQ(member.value, lines[0]);
+    EXPECT_EQ(member.why, "holds a control character (code 19)");
+    EXPECT_EQ(member.character, 19);
+    const DefaultsRefusal& drive = h.G.refused_defaults[1];
+    EXPECT_EQ(drive.line, 12u);
+    EXPECT_EQ(drive.why, "must be empty or one letter from A to E, not \"F\"");
+    EXPECT_EQ(drive.character, -1);
+    EXPECT_EQ(DefaultsOf(h.G).refused.size(), 2u);
+
+    // A file that loads nothing leaves what the last reading refused as it was.
+    h.WriteFile("DEFAULT.DAT", DefaultsFile({"1"}));
+    EXPECT_FALSE(LoadDefaults(h.G, h.files));
+    EXPECT_EQ(h.G.refused_defaults.size(), 2u);
+}
+
+// The named values as the programs read them.
+TEST(DefaultsOf, ReadsTheNamedValuesAsTheProgramsDo) {
+    struct Case {
+        std::string printer, auto_dial, timeout, attempts;
+        std::optional<int> printer_port;
+        bool dials;
+        double seconds;
+        int tries;
+    } cases[] = {
+        {"0", "Y", "30", "3", 0, true, 30, 3},
+        {"9", "N", ".5", "0", 9, false, 0.5, 0},
+        {"X", "y", "", "x", std::nullopt, false, 0, 0},
+        {"12", "YES", "1x", "2.5", std::nullopt, false, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer + " " + c.auto_dial + " " + c.timeout + " " + c.attempts);
+        SharedState G;
+        G.MEMBER = "1234567";
+        G.COMPORT = "2";
+        G.BAUD = "2400";
+        G.PRINTER = c.printer;
+        G.AUTODIAL = c.auto_dial;
+        G.TIMEOUT = c.timeout;
+        G.ATTEMPTS = c.attempts;
+        G.PAUSE = "2";
+        Defaults d = DefaultsOf(G);
+        EXPECT_EQ(d.member, "1234567");
+        EXPECT_EQ(d.port, "2");
+        EXPECT_EQ(d.baud, "2400");
+        EXPECT_EQ(d.printer, c.printer_port);
+        EXPECT_EQ(d.auto_dial, c.dials);
+        EXPECT_EQ(d.timeout_seconds, c.seconds);
+        EXPECT_EQ(d.attempts, c.tries);
+        EXPECT_EQ(d.pause_seconds, 2);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "drive/headless.hpp"
 
@@ -36,14 +37,22 @@ TEST(ShowTitle, AMissingStoredScreenIsNamedWithTheFoldersLookedIn) {
     EXPECT_EQ(h.Text(21, 47, 1), "1");
 }
 
-// A screen file that is there but cannot be read says so too.
+// A screen file that is there but cannot be read says so too; a FIFO under its name does not hold
+// up the program.
 TEST(ShowTitle, AnUnreadableStoredScreenSaysWhy) {
-    Headless h;
-    h.WriteFile("screens/INTRO.SCR/.keep", "");  // a folder where the file should be
-    h.facility = ScreenFacility({h.Path("screens")});
-    h.RunRoutine([](Program& p) { p.ShowTitle(" ~X:S=INTRO/"); });
-    EXPECT_EQ(Trimmed(h.Row(3)), h.Path("screens"));
-    EXPECT_EQ(Trimmed(h.Row(4)), h.Path("screens/INTRO.SCR") + ": Is a directory");
+    for (const char* kind : {"directory", "FIFO"}) {
+        Headless h;
+        if (std::string(kind) == "FIFO") {
+            h.WriteFile("screens/.keep", "");
+            ASSERT_EQ(::mkfifo(h.Path("screens/INTRO.SCR").c_str(), 0600), 0);
+        } else {
+            h.WriteFile("screens/INTRO.SCR/.keep", "");  // a folder where the file should be
+        }
+        h.facility = ScreenFacility({h.Path("screens")});
+        h.RunRoutine([](Program& p) { p.ShowTitle(" ~X:S=INTRO/"); });
+        EXPECT_EQ(Trimmed(h.Row(3)), h.Path("screens"));
+        EXPECT_EQ(Trimmed(h.Row(4)), h.Path("screens/INTRO.SCR") + " is a " + kind + ", not a file");
+    }
 }
 
 TEST(ShowFrame, NumberEndsInColumn80AndTitleIsCentred) {

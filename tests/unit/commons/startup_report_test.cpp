@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "drive/headless.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::test {
 namespace {
@@ -27,7 +30,7 @@ TEST(StartupReport, AMistypedSettingIsShownBeforeTheIntroWhichFollowsAfterAKey) 
               "- krx.conf line 1: \"COMM1\" is not a setting (did you mean COM1?); the line is");
     EXPECT_EQ(Trimmed(report.RowText(5)), "ignored");
     EXPECT_EQ(report.Text(25, 29, 22), "Press any key to go on");
-    EXPECT_EQ(h.Text(5, 42, 4), "1.11") << "the intro after the key";
+    EXPECT_EQ(h.Text(5, 42, static_cast<int>(std::strlen(kVersion))), kVersion) << "the intro after the key";
     EXPECT_EQ(h.settings.com[1], "/dev/ttyS0");
 }
 
@@ -38,7 +41,8 @@ TEST(StartupReport, NothingToReportShowsNothing) {
     h.keys.Type("k");
     h.Run(ProgramId::KRX0, "CREDIT");
     ASSERT_GE(h.prompts.size(), 1u);
-    EXPECT_EQ(h.prompts[0].Text(5, 42, 4), "1.11") << "the first wait is the intro's";
+    EXPECT_EQ(h.prompts[0].Text(5, 42, static_cast<int>(std::strlen(kVersion))), kVersion)
+        << "the first wait is the intro's";
 }
 
 // Long problems wrap at blanks; what does not fit is counted on the last row.

@@ -19,11 +19,6 @@ struct EditorFixture {
         h.WriteFile("DEFAULT.DAT", DefaultsFile(file));
     }
     RunResult Run() { return h.Run(ProgramId::KRX5); }
-    bool Shown(const std::string& text) const {
-        for (const auto& [t, s] : h.frames)
-            if (s.RowText(25).find(text) != std::string::npos) return true;
-        return false;
-    }
     // The twelve field positions as they show now.
     std::vector<std::string> Fields() const {
         static const int where[12][3] = {{6, 28, 10}, {7, 28, 25}, {8, 28, 1},  {11, 37, 1},
@@ -77,6 +72,26 @@ TEST(DefaultsEditor, RefusesAValueWithAControlCharacterWhenItLoadsTheFile) {
     EXPECT_EQ(fx.h.Text(1, 72, 8), "SCREEN 8");
 }
 
+// What the editor refused as it read the file is kept for the other programs until the file is
+// written with the values of the form.
+TEST(DefaultsEditor, KeepsWhatItRefusedUntilItWritesTheFile) {
+    auto file = kDemo;
+    file[0] =
+        "1234\x13"
+        "567";
+    EditorFixture fx(file);
+    fx.h.keys.Type("k");
+    fx.Run();
+    ASSERT_EQ(fx.h.G.refused_defaults.size(), 1u);
+    EXPECT_EQ(fx.h.G.refused_defaults[0].line, 1u);
+    EXPECT_EQ(fx.h.G.refused_defaults[0].character, 19);
+
+    fx.h.keys.Type("k").Type("7654321").Press(key::F(10));  // the report again, then the form
+    fx.Run();
+    EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT").value_or("").substr(0, 9), "7654321\r\n");
+    EXPECT_TRUE(fx.h.G.refused_defaults.empty());
+}
+
 TEST(DefaultsEditor, StartsFromTheSharedStateOnceLoaded) {
     EditorFixture fx(kDemo);
     fx.h.G.DEFAULTSLOADED = kYes;
@@ -93,7 +108,7 @@ TEST(DefaultsEditor, MissingOrShortFileStartsEmpty) {
     EditorFixture shortfile(std::vector<std::string>(kDemo.begin(), kDemo.begin() + 11));
     shortfile.Run();
     EXPECT_EQ(shortfile.Fields(), Padded(std::vector<std::string>(12)));
-    EXPECT_FALSE(shortfile.Shown("not"));
+    EXPECT_FALSE(shortfile.h.Shown("not"));
 }
 
 TEST(DefaultsEditor, EscChecksAndWarnsButNeitherSavesNorLeaves) {
@@ -104,7 +119,7 @@ TEST(DefaultsEditor, EscChecksAndWarnsButNeitherSavesNorLeaves) {
     RunResult r = fx.Run();
     EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
     EXPECT_FALSE(r.ended);
-    EXPECT_TRUE(fx.Shown("WARNING: Non-standard baud rate has been selected"));
+    EXPECT_TRUE(fx.h.Shown("WARNING: Non-standard baud rate has been selected"));
     EXPECT_EQ(fx.h.G.DEFAULT[1], "94567");
     EXPECT_EQ(fx.h.G.MEMBER, "94567");
     EXPECT_EQ(fx.h.G.BAUD, "2400");
@@ -119,7 +134,7 @@ TEST(DefaultsEditor, F10WithPort3StaysInField4UntilCorrectedAndPressedAgain) {
     fx.h.keys.Press(key::F(10)).At(100).Type("1").Press(key::F(10));
     RunResult r = fx.Run();
 
-    EXPECT_TRUE(fx.Shown("The communications port must be 1, or 2"));
+    EXPECT_TRUE(fx.h.Shown("The communications port must be 1, or 2"));
     bool waited_in_field_4 = false;
     for (const auto& [t, s] : fx.h.frames)
         if (t >= 3 && t < 100 && s.cursor.row == 11 && s.cursor.col == 37 && s.cursor.shown)
@@ -161,7 +176,7 @@ TEST(DefaultsEditor, OtherFunctionKeysAreRefusedAndTheTrimmedValuesPutBack) {
     fx.h.keys.Type("  9").Press(key::F(2));
     RunResult r = fx.Run();
     EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
-    EXPECT_TRUE(fx.Shown("Only function keys F1, F9 and F10 are valid here"));
+    EXPECT_TRUE(fx.h.Shown("Only function keys F1, F9 and F10 are valid here"));
     EXPECT_EQ(fx.Fields()[0], "94567     ");
     EXPECT_EQ(fx.h.ReadFile("DEFAULT.DAT"), DefaultsFile(kDemo));
 }
@@ -190,7 +205,7 @@ TEST(DefaultsEditor, AFailedWriteIsReportedAndOffersAWayOut) {
     RunResult r = fx.Run();
     EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX5});
     EXPECT_FALSE(r.ended);
-    EXPECT_TRUE(fx.Shown("The defaults were NOT saved: Permission denied"));
+    EXPECT_TRUE(fx.h.Shown("The defaults were NOT saved: Permission denied"));
     std::string hint = "DEFAULT.DAT was NOT saved; press F10 again to leave without saving";
     size_t at = fx.h.Row(25).find(hint);
     ASSERT_NE(at, std::string::npos) << fx.h.Row(25);
@@ -222,7 +237,7 @@ TEST(DefaultsEditor, NothingChangedLeavesWithoutWriting) {
             EXPECT_TRUE(r.ended);
         else
             EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX5, ProgramId::KRX0}));
-        EXPECT_FALSE(fx.Shown("NOT saved")) << fkey;
+        EXPECT_FALSE(fx.h.Shown("NOT saved")) << fkey;
         EXPECT_EQ(fx.h.ModeOf("DEFAULT.DAT"), 0400) << fkey;
     }
 }

@@ -81,9 +81,9 @@ TEST(CreditEntry, ReadingClientDatLoadsWholeRequestsOrAsksAgain) {
             EXPECT_TRUE(k.h.G.CLIENTLOADED) << c.name;
             EXPECT_EQ(k.Next(), c.loaded + 1) << c.name;
             EXPECT_EQ(k.ShownName(), c.loaded ? "NAME1" : "") << c.name;
-            EXPECT_FALSE(k.Saw(kLoadFailed)) << c.name;
+            EXPECT_FALSE(k.h.Shown(kLoadFailed)) << c.name;
         } else {
-            EXPECT_TRUE(k.Saw(kLoadFailed)) << c.name;
+            EXPECT_TRUE(k.h.Shown(kLoadFailed)) << c.name;
             EXPECT_FALSE(k.h.G.CLIENTLOADED) << c.name;
             // The question again, on the framed screen, offering Y as before.
             EXPECT_EQ(k.h.Text(14, 19, 23), kQuestion + ":Y") << c.name;
@@ -102,7 +102,7 @@ TEST(CreditEntry, EscPostsANewRequestWithoutMessageAndAPostedOneWithPosted) {
     EXPECT_EQ(slot[6], "") << "the bare date mask is stored empty";
     EXPECT_EQ(slot[10], "") << "the bare number mask is stored empty";
     EXPECT_EQ(slot[18], "62701");
-    EXPECT_FALSE(k.Saw("* Posted *"));
+    EXPECT_FALSE(k.h.Shown("* Posted *"));
     EXPECT_TRUE(k.h.G.CLIENTLOADED);
     // The form is blank again, with its masks, for the next request.
     EXPECT_EQ(k.h.Text(6, 16, 25), std::string(25, ' '));
@@ -113,7 +113,7 @@ TEST(CreditEntry, EscPostsANewRequestWithoutMessageAndAPostedOneWithPosted) {
     Credit again;
     again.h.WriteFile("CLIENT.DAT", ClientFile(2));
     again.Run("n\r", {std::string(11, '\r') + "ACME", kEsc});
-    EXPECT_TRUE(again.Saw("* Posted *"));
+    EXPECT_TRUE(again.h.Shown("* Posted *"));
     EXPECT_EQ(again.Next(), 3);
     EXPECT_EQ(again.h.G.CLIENT[1][12], "ACME");
     EXPECT_EQ(again.ShownName(), "NAME1");
@@ -130,7 +130,7 @@ TEST(CreditEntry, EscOnABlankFormAddsNothingOrEmptiesThePostedRequest) {
     Credit posted;
     posted.h.WriteFile("CLIENT.DAT", ClientFile(2));
     posted.Run("n\r", {"     \r    \r" + std::string(13, '\r') + "    \r  ", kEsc, F(10)});
-    EXPECT_FALSE(posted.Saw("* Posted *"));
+    EXPECT_FALSE(posted.h.Shown("* Posted *"));
     EXPECT_EQ(posted.Next(), 3);
     std::string second = ClientFile(2).substr(ClientFile(1).size());
     EXPECT_EQ(posted.File("CLIENT.DAT"), Lines(std::vector<std::string>(27)) + second);
@@ -155,7 +155,7 @@ TEST(CreditEntry, BrowsingStopsAtTheEndsAndOnlyF5ReachesTheNewRecordSlot) {
         k.Run("n\r", c.keys);
         EXPECT_EQ(k.ShownName(), c.shown) << c.keys.size() << c.message;
         for (const char* m : {"* Already at First Record *", "* Already at Last Record *", "Function Key F6"})
-            EXPECT_EQ(k.Saw(m), !c.message.empty() && c.message.find(m) == 0) << m;
+            EXPECT_EQ(k.h.Shown(m), !c.message.empty() && c.message.find(m) == 0) << m;
         if (c.shown.empty()) {
             EXPECT_EQ(k.h.Text(10, 16, 11), "   -  -    ") << "a blank new request";
         }
@@ -188,9 +188,10 @@ TEST(CreditEntry, F4DeletesOnlyWhenConfirmedWithF4Again) {
         EXPECT_EQ(k.ShownName(), c.shown) << c.name;
         EXPECT_EQ(k.h.G.CLIENT[1][1], c.first) << c.name;
         if (!c.message.empty()) {
-            EXPECT_TRUE(k.Saw(c.message)) << c.name;
+            EXPECT_TRUE(k.h.Shown(c.message)) << c.name;
         }
-        EXPECT_EQ(k.Saw("?? Press F4 Again To DELETE This Record ??"), c.name != "new-record slot") << c.name;
+        EXPECT_EQ(k.h.Shown("?? Press F4 Again To DELETE This Record ??"), c.name != "new-record slot")
+            << c.name;
         // The freed slot is empty.
         if (c.next <= c.requests) {
             for (const auto& field : k.h.G.CLIENT[c.next]) EXPECT_EQ(field, "") << c.name;
@@ -203,7 +204,7 @@ TEST(CreditEntry, ChangedEntryQuestionComparesWithThePreviousCycle) {
     Credit esc;
     esc.h.WriteFile("CLIENT.DAT", ClientFile(2));
     esc.Run("n\r", {"X", F(3), kEsc});
-    EXPECT_TRUE(esc.Saw(kChanged));
+    EXPECT_TRUE(esc.h.Shown(kChanged));
     EXPECT_EQ(esc.ShownName(), "NAME2");
     EXPECT_EQ(esc.h.G.CLIENT[1][1], "NAME1");
 
@@ -226,8 +227,8 @@ TEST(CreditEntry, ChangedEntryQuestionComparesWithThePreviousCycle) {
     // After a failed check every F1-F6 asks, even with the form unchanged since.
     Credit failed;
     failed.Run("y\rSMITH", {kEsc, F(5)});
-    EXPECT_TRUE(failed.Saw("A first-name is required; Please enter one"));
-    EXPECT_TRUE(failed.Saw(kChanged));
+    EXPECT_TRUE(failed.h.Shown("A first-name is required; Please enter one"));
+    EXPECT_TRUE(failed.h.Shown(kChanged));
 }
 
 TEST(CreditEntry, PostingChecksStopTheKeyAndStartAtTheFailingField) {
@@ -260,7 +261,7 @@ TEST(CreditEntry, PostingChecksStopTheKeyAndStartAtTheFailingField) {
                 << c.name;
             continue;
         }
-        EXPECT_TRUE(k.Saw(c.message)) << c.name;
+        EXPECT_TRUE(k.h.Shown(c.message)) << c.name;
         EXPECT_EQ(k.Next(), 1) << c.name << ": not posted";
         EXPECT_FALSE(k.h.ReadFile("CLIENT.DAT")) << c.name << ": F10 not carried out";
         EXPECT_EQ(k.h.screen().cursor.row, c.row) << c.name;
@@ -293,7 +294,7 @@ TEST(CreditEntry, F9AndF10WriteClientDatExactly) {
 TEST(CreditEntry, F7SendsOnlyPostedRequestsAndF8WritesToo) {
     Credit none;
     RunResult r = none.Run("y\r", {F(7)});
-    EXPECT_TRUE(none.Saw("There is no data to be Accessed"));
+    EXPECT_TRUE(none.h.Shown("There is no data to be Accessed"));
     EXPECT_EQ(r.started, std::vector<ProgramId>{ProgramId::KRX1});
     EXPECT_FALSE(none.h.ReadFile("CLIENT.DAT"));
 
@@ -341,8 +342,8 @@ TEST(CreditEntry, AFailedWriteSaysSoAndOffersAWayOut) {
             RunResult r = k.Run("n\r", {F(fkey), F(fkey), "n", F(fkey), F(fkey), "y"});
             const auto& seen = k.h.prompts;  // the screen as each key was read
             ASSERT_EQ(seen.size(), 8u) << where;
-            EXPECT_TRUE(k.Saw("Could not write " + name + ": " +
-                              (drive ? "No such file or directory" : "Permission denied")))
+            EXPECT_TRUE(k.h.Shown("Could not write " + name + ": " +
+                                  (drive ? "No such file or directory" : "Permission denied")))
                 << where;
             EXPECT_EQ(Trimmed(seen[3].RowText(25)), hint) << where;
             EXPECT_EQ(Trimmed(seen[3].Text(6, 16, 25)), "NAME1") << where << ": the form is back";
@@ -369,7 +370,7 @@ TEST(CreditEntry, AFullTableRefusesNewRequestsWithAMessage) {
     Credit k;
     k.h.WriteFile("CLIENT.DAT", ClientFile(200));
     k.Run("n\r", {F(5)});
-    EXPECT_TRUE(k.Saw(full));
+    EXPECT_TRUE(k.h.Shown(full));
     EXPECT_EQ(k.ShownName(), "NAME1");
     EXPECT_EQ(k.Next(), 201);
 
@@ -379,10 +380,10 @@ TEST(CreditEntry, AFullTableRefusesNewRequestsWithAMessage) {
     last.h.WriteFile("CLIENT.DAT", ClientFile(199));
     last.Run("n\r", {F(5), last.Keys(Consumer("LAST")), kEsc, "X", kEsc, F(2), kEsc});
     EXPECT_EQ(last.Next(), 201);
-    EXPECT_TRUE(last.Saw(full));
+    EXPECT_TRUE(last.h.Shown(full));
     EXPECT_EQ(last.h.G.CLIENT[200][1], "LAST");
     EXPECT_EQ(last.ShownName(), "LAST");
-    EXPECT_TRUE(last.Saw(kChanged));
+    EXPECT_TRUE(last.h.Shown(kChanged));
 
     // Deleting one makes room again; F10 writes the 199 left.
     Credit room;

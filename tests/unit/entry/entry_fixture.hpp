@@ -25,14 +25,6 @@ struct EntrySystem {
         h.G.DEFAULTFILE = "DEFAULT.DAT";
         h.record_frames = true;
     }
-    // A message was on row 25 at some sleep or key read.
-    bool Saw(const std::string& text) const {
-        for (const auto& [t, s] : h.frames)
-            if (s.RowText(25).find(text) != std::string::npos) return true;
-        for (const auto& s : h.prompts)
-            if (s.RowText(25).find(text) != std::string::npos) return true;
-        return false;
-    }
     void Type(const std::string& text) { h.keys.Type(text); }
     // Each element an extended key (key::F(7)) or ordinary keys to type ("SMITH\r").
     void Send(const std::vector<std::string>& keys) {

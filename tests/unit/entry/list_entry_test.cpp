@@ -68,7 +68,7 @@ TEST(DecodeEntry, FileRoundTripAndLoadFailures) {
         List f(ProgramId::KRX2);
         if (c.contents) f.h.WriteFile("DECODE.DAT", *c.contents);
         f.Run("n\r");
-        EXPECT_TRUE(f.Saw(kLoadFailed)) << c.name;
+        EXPECT_TRUE(f.h.Shown(kLoadFailed)) << c.name;
         EXPECT_EQ(f.h.Text(14, 19, 23), "Create new data (Y/N):Y") << c.name;
         EXPECT_EQ(f.h.Text(3, 26, 28), "* SUBSCRIBER DECODE SCREEN *") << c.name;
         EXPECT_EQ(f.h.Text(1, 72, 9), "SCREEN  2") << c.name;
@@ -131,7 +131,7 @@ TEST(ListEntry, F4DeletesTheEntryAtTheCursorAndClosesTheGap) {
         k.Run("n\r", keys);
         EXPECT_EQ(k.SharedList(), Entries(c.after)) << c.name;
         EXPECT_EQ(k.File(k.file), Lines(Entries(c.after))) << c.name;
-        EXPECT_FALSE(k.Saw(kOnlyKeys)) << c.name;
+        EXPECT_FALSE(k.h.Shown(kOnlyKeys)) << c.name;
     }
 }
 
@@ -139,7 +139,7 @@ TEST(ListEntry, F7SendsOnlyWithAnEntryAndOtherKeysAreRefused) {
     for (ProgramId id : {ProgramId::KRX2, ProgramId::KRX3}) {
         List none(id);
         RunResult r = none.Run("y\r", {F(7)});
-        EXPECT_TRUE(none.Saw("There is no data to access"));
+        EXPECT_TRUE(none.h.Shown("There is no data to access"));
         EXPECT_EQ(r.started, std::vector<ProgramId>{id});
         EXPECT_FALSE(none.h.ReadFile(none.file));
 
@@ -156,7 +156,7 @@ TEST(ListEntry, F7SendsOnlyWithAnEntryAndOtherKeysAreRefused) {
         for (int fkey : {2, 3, 5, 6}) {
             List other(id);
             r = other.Run("y\r", {F(fkey)});
-            EXPECT_TRUE(other.Saw(kOnlyKeys)) << fkey;
+            EXPECT_TRUE(other.h.Shown(kOnlyKeys)) << fkey;
             EXPECT_EQ(r.started, std::vector<ProgramId>{id});
         }
 
@@ -183,7 +183,7 @@ TEST(ListEntry, AFailedWriteSaysSoAndOffersAWayOut) {
         RunResult r = k.Run("n\r", {F(9), F(9), "n", F(9), F(9)});
         const auto& seen = k.h.prompts;
         ASSERT_EQ(seen.size(), 7u);
-        EXPECT_TRUE(k.Saw("Could not write " + k.file + ": Permission denied"));
+        EXPECT_TRUE(k.h.Shown("Could not write " + k.file + ": Permission denied"));
         EXPECT_EQ(Trimmed(seen[3].RowText(25)), hint);
         EXPECT_EQ(seen[3].Text(id == ProgramId::KRX2 ? 8 : 9, id == ProgramId::KRX2 ? 17 : 7, 11),
                   "111-11-1111");

@@ -51,9 +51,9 @@ TEST(LoadFailure, TheFileIsKeptAsideAndTheLineAtFaultNamed) {
         k.h.WriteFile(p.file, DamagedFile(p.id));
         k.Type("n\r");
         k.h.Run(p.id);
-        EXPECT_TRUE(k.Saw(kLoadFailed)) << p.file;
-        EXPECT_TRUE(k.Saw(p.file + " line 5 has a character outside 32..126 (code 7)")) << p.file;
-        EXPECT_TRUE(k.Saw("The file was kept as " + p.file + ".damaged")) << p.file;
+        EXPECT_TRUE(k.h.Shown(kLoadFailed)) << p.file;
+        EXPECT_TRUE(k.h.Shown(p.file + " line 5 has a character outside 32..126 (code 7)")) << p.file;
+        EXPECT_TRUE(k.h.Shown("The file was kept as " + p.file + ".damaged")) << p.file;
         EXPECT_EQ(k.h.ReadFile(p.file + ".damaged"), DamagedFile(p.id)) << p.file;
         EXPECT_EQ(k.h.ModeOf(p.file + ".damaged"), 0600) << p.file;
         EXPECT_EQ(k.h.Text(14, 19, 23), "Create new data (Y/N):Y") << p.file << ": the question again";
@@ -88,9 +88,9 @@ TEST(LoadFailure, ANumberOffItsPictureIsALoadFailure) {
     k.h.WriteFile("SOCSEC.DAT", Lines(Fifteen({{1, "123456789"}})));
     k.Type("n\r");
     k.h.Run(ProgramId::KRX3);
-    EXPECT_TRUE(k.Saw(kLoadFailed));
-    EXPECT_TRUE(k.Saw("SOCSEC.DAT line 1 does not fit the picture 999-99-9999 of field 1"));
-    EXPECT_TRUE(k.Saw("The file was kept as SOCSEC.DAT.damaged"));
+    EXPECT_TRUE(k.h.Shown(kLoadFailed));
+    EXPECT_TRUE(k.h.Shown("SOCSEC.DAT line 1 does not fit the picture 999-99-9999 of field 1"));
+    EXPECT_TRUE(k.h.Shown("The file was kept as SOCSEC.DAT.damaged"));
     EXPECT_EQ(k.h.G.SOCSEC[1], "");
 }
 
@@ -101,7 +101,7 @@ TEST(LoadFailure, AFileEndedByCtrlZLoads) {
             k.h.WriteFile(p.file, GoodFile(p.id) + end);
             k.Send({"n\r", key::F(10)});
             RunResult r = k.h.Run(p.id);
-            EXPECT_FALSE(k.Saw(kLoadFailed)) << p.file;
+            EXPECT_FALSE(k.h.Shown(kLoadFailed)) << p.file;
             EXPECT_EQ(r.started, (std::vector<ProgramId>{p.id, ProgramId::KRX0})) << p.file;
             EXPECT_EQ(k.h.ReadFile(p.file), GoodFile(p.id)) << p.file << ": written without the mark";
         }
@@ -112,7 +112,7 @@ TEST(LoadFailure, AFileEndedByCtrlZLoads) {
     k.h.WriteFile("DECODE.DAT", good.substr(0, good.size() - 2) + "\x1a");
     k.Type("n\r");
     k.h.Run(ProgramId::KRX2);
-    EXPECT_FALSE(k.Saw(kLoadFailed));
+    EXPECT_FALSE(k.h.Shown(kLoadFailed));
     EXPECT_EQ(k.h.G.DECODE[15], "LAST");
 }
 

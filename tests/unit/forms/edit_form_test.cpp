@@ -134,7 +134,7 @@ TEST_P(EditFormKeys, LeavesTheFieldAsTheOperatorSeesIt) {
     if (c.message.empty()) {
         EXPECT_EQ(fx.h.display.tones, 0);
     } else {
-        EXPECT_TRUE(fx.Shown(c.message)) << "not shown: " << c.message;
+        EXPECT_TRUE(fx.h.Shown(c.message)) << "not shown: " << c.message;
     }
     EXPECT_EQ(r.returned, c.fkey != 0);
     if (c.fkey != 0) {

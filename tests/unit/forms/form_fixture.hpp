@@ -66,12 +66,6 @@ class FormFixture : public FormHooks {
         });
     }
 
-    // The text was on the status row at some moment the program waited.
-    bool Shown(const std::string& text) const {
-        for (const auto& [t, s] : h.frames)
-            if (s.RowText(25).find(text) != std::string::npos) return true;
-        return false;
-    }
     // Cursor position inside field k (1 = its first column), as the screen shows it.
     int CursorPos(int k) const { return h.screen().cursor.col - form.field(k).Column + 1; }
     std::string Shows(int k) const {

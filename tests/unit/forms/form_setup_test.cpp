@@ -203,8 +203,8 @@ TEST(EditForm, CommasAndPeriodsFollowTheProgramsRule) {
     fx.Type(",.a").Keys({key::kDown}).Type(",");
     PassResult r = fx.Pass();
     EXPECT_EQ(r.values[kText], ",A   ");
-    EXPECT_TRUE(fx.Shown("Periods not acceptable to KRX; Re-enter"));
-    EXPECT_TRUE(fx.Shown("Commas and Periods not acceptable to KRX; Re-enter"));
+    EXPECT_TRUE(fx.h.Shown("Periods not acceptable to KRX; Re-enter"));
+    EXPECT_TRUE(fx.h.Shown("Commas and Periods not acceptable to KRX; Re-enter"));
     EXPECT_EQ(r.values[kSsn], "   -  -    ");
 }
 
@@ -212,7 +212,7 @@ TEST(EditForm, PendingErrorIsShownOnThePaintedFormUntilTheNextKey) {
     ProgramFixture fx(DefaultsForm());
     fx.Type("1");
     PassResult r = fx.Pass([](FormEngine& e) { e.pending_error = "The defaults were NOT saved: Disk full"; });
-    EXPECT_TRUE(fx.Shown("The defaults were NOT saved: Disk full"));
+    EXPECT_TRUE(fx.h.Shown("The defaults were NOT saved: Disk full"));
     EXPECT_EQ(fx.h.Row(25), std::string(80, ' '));
     EXPECT_EQ(r.values[1].substr(0, 1), "1");
 }

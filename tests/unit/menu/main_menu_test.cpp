@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "drive/headless.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::test {
 namespace {
@@ -18,18 +21,13 @@ struct MenuFixture {
         h.keys.Type(" ").Type(keys);
         return h.Run(ProgramId::KRX0, mode);
     }
-    bool Shown(const std::string& text) {
-        for (auto& [t, s] : h.frames)
-            if (s.RowText(25).find(text) != std::string::npos) return true;
-        return false;
-    }
 };
 
 TEST(MainMenu, IntroShowsTheVersionAndWaitsForAKey) {
     Headless h;
     h.WriteFile("DEFAULT.DAT", DefaultsFile(kDefaults));
     h.Run(ProgramId::KRX0, "CREDIT");
-    EXPECT_EQ(h.Text(5, 42, 4), "1.11");
+    EXPECT_EQ(h.Text(5, 42, static_cast<int>(std::strlen(kVersion))), kVersion);
     EXPECT_EQ(h.AttrAt(5, 42), kNormal);
     EXPECT_NE(h.Row(5).find("Version"), std::string::npos);
     EXPECT_FALSE(h.G.STARTED);
@@ -126,7 +124,7 @@ TEST(MainMenu, SevenNeedsLoadedRequests) {
     none.h.record_frames = true;
     auto r = none.Start("CREDIT", "7");
     EXPECT_EQ(r.started.size(), 1u);
-    EXPECT_TRUE(none.Shown("There Is No Data to Transmit"));
+    EXPECT_TRUE(none.h.Shown("There Is No Data to Transmit"));
 
     // The start-up clears the credit and decode flags, so only a loaded DTEC table counts here.
     MenuFixture loaded;
@@ -152,14 +150,14 @@ TEST(MainMenu, DtecChoicesAndRefusals) {
     four.h.record_frames = true;
     auto r = four.Start("", "4");
     EXPECT_EQ(r.started.size(), 1u);
-    EXPECT_TRUE(four.Shown("That is not a valid selection"));
+    EXPECT_TRUE(four.h.Shown("That is not a valid selection"));
 }
 
 TEST(MainMenu, EnterRepeatsThePreviousSelection) {
     MenuFixture first;
     first.h.record_frames = true;
     first.Start("CREDIT", "\r");
-    EXPECT_TRUE(first.Shown("That is not a valid selection"));
+    EXPECT_TRUE(first.h.Shown("That is not a valid selection"));
 
     MenuFixture debug;
     debug.Start("CREDIT", "~\r");
@@ -175,7 +173,7 @@ TEST(MainMenu, FunctionKeys) {
     f10.h.record_frames = true;
     f10.h.keys.Type(" ").Press(key::F(10));
     f10.h.Run(ProgramId::KRX0, "CREDIT");
-    EXPECT_TRUE(f10.Shown("Only F1, F8 and F9 are valid here"));
+    EXPECT_TRUE(f10.h.Shown("Only F1, F8 and F9 are valid here"));
 
     MenuFixture f9;
     f9.h.keys.Type(" ").Press(key::F(9));
@@ -212,19 +210,35 @@ TEST(MainMenu, KeyTypedDuringAMessageIsDiscarded) {
     EXPECT_EQ(r.started.size(), 1u);
 }
 
+// The print shows the control characters a trace line holds (a SEND line keeps the CTRL-S it sent)
+// by their tags, as the session log does: a raw CTRL-S deselects many printers. The trace itself
+// stays as it was.
 TEST(MainMenu, BacktickPrintsTheTraceOnLpt1) {
     MenuFixture m;
     m.h.G.TRACE[1] = "SEND >>AT Z<<";
     m.h.G.TRACE[3] = "READCOM RETURNS >>OK<<";
+    m.h.G.TRACE[4] = "SEND >>DTEC-123-45-6789.\x13<<";
+    m.h.G.TRACE[5] = "SEND >>A\rB\x1b[2J\x07<<";
     m.Start("CREDIT", "`");
-    EXPECT_EQ(m.h.printers.lines[1], (std::vector<std::string>{"SEND >>AT Z<<", "READCOM RETURNS >>OK<<"}));
+    EXPECT_EQ(m.h.printers.lines[1], (std::vector<std::string>{"SEND >>AT Z<<", "READCOM RETURNS >>OK<<",
+                                                               "SEND >>DTEC-123-45-6789.{CTRL S}<<",
+                                                               "SEND >>A{C/R}B{esc}[2J{CTRL G}<<"}));
+    EXPECT_EQ(m.h.G.TRACE[4], "SEND >>DTEC-123-45-6789.\x13<<");
 
     MenuFixture offline;
     offline.h.printers.offline[1] = true;
     offline.h.record_frames = true;
     auto r = offline.Start("CREDIT", "`");
     EXPECT_FALSE(r.ended);
-    EXPECT_TRUE(offline.Shown("not ready"));
+    EXPECT_TRUE(offline.h.Shown("not ready"));
+
+    // The full menu is painted afresh after the print-out, which clears the selection shown; the
+    // DTEC menu is not.
+    for (const char* mode : {"CREDIT", "DTEC"}) {
+        MenuFixture printed;
+        printed.Start(mode, "`");
+        EXPECT_EQ(printed.h.Text(21, 47, 1), std::string(mode) == "CREDIT" ? " " : "`") << mode;
+    }
 }
 
 TEST(MainMenu, ReturningSkipsTheIntroAndTheDefaults) {

@@ -2,6 +2,7 @@
 // machine's lock folder, and the office folder's lock that keeps a second copy of the system out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,16 @@ TEST(PortLock, PlantedLinksInTheLockFolderAreNotFollowed) {
     EXPECT_EQ(h.ReadFile(LockFileName(kDevice)), TenDigits(::getpid()));
     taken.lock.reset();
     EXPECT_EQ(h.Listing(), "HELP.DAT LTMP." + std::to_string(::getpid()) + " victim");
+}
+
+// Nor does a FIFO planted under the lock's name hold up the call waiting for a writer: it names no
+// process, and is replaced by the lock.
+TEST(PortLock, AFifoPlantedAsTheLockHoldsNothingUp) {
+    Headless h;
+    ASSERT_EQ(::mkfifo(h.Path(LockFileName(kDevice)).c_str(), 0600), 0);
+    PortLock::Result taken = PortLock::Take(h.dir, kDevice);
+    ASSERT_TRUE(taken.lock) << taken.detail;
+    EXPECT_EQ(h.ReadFile(LockFileName(kDevice)), TenDigits(::getpid()));
 }
 
 TEST(OfficeLock, ASecondCopyIsRefusedAndTheFirstNamed) {

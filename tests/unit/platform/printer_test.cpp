@@ -65,6 +65,7 @@ TEST_F(FilePrinter, AnEndingSignalWritesOutWhatIsHeld) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        InstallProcessEnding();  // as the programs do at their start
         auto port = printers.Open(1);
         if (!port || !port->WriteLine("HELD WHEN THE SIGNAL CAME")) ::_exit(1);
         ::raise(SIGTERM);

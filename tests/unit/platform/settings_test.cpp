@@ -1,6 +1,7 @@
 #include "platform/base/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -61,6 +62,10 @@ TEST(Settings, FileLinesAndWhatTheReportSays) {
         {"RETAIN = Purge", "RETAIN", "purge", ""},
         {"RETAIN = delete", "RETAIN", "report",
          "krx.conf line 1: RETAIN must be \"report\" or \"purge\", not \"delete\"; it stays \"report\""},
+        {"CORE = Allow", "CORE", "allow", ""},
+        {"CORE = off", "CORE", "off", ""},
+        {"CORE = yes", "CORE", "off",
+         "krx.conf line 1: CORE must be allow or off, not \"yes\"; it stays off"},
     };
     for (const auto& c : cases) {
         Settings s;
@@ -79,7 +84,7 @@ TEST(Settings, EveryKeyHasItsEnvironmentVariableOverTheFile) {
     const std::map<std::string, std::pair<std::string, std::string>> typed = {
         {"ESCDELAY", {"30", "40"}},      {"RESEND_DAYS", {"3", "14"}},   {"PURPOSE", {"off", "ask"}},
         {"PURPOSES", {"CRED", "EMPL"}},  {"LOGSSN", {"masked", "full"}}, {"RETAIN_DAYS", {"365", "90"}},
-        {"RETAIN", {"report", "purge"}},
+        {"RETAIN", {"report", "purge"}}, {"CORE", {"off", "allow"}},
     };
     for (const std::string& key : Settings::Keys()) {
         Settings s;
@@ -143,12 +148,20 @@ TEST(Settings, AMissingFileKeepsTheDefaultsQuietlyAnUnreadableOneIsReported) {
     EXPECT_FALSE(missing.LoadFile(h.Path("krx.conf")));
     EXPECT_TRUE(missing.problems().empty());
 
-    std::filesystem::create_directory(h.Path("krx.conf"));
-    Settings unreadable;
-    EXPECT_FALSE(unreadable.LoadFile(h.Path("krx.conf")));
-    ASSERT_EQ(unreadable.problems().size(), 1u);
-    EXPECT_EQ(unreadable.problems()[0], h.Path("krx.conf") + " cannot be read: Is a directory");
-    EXPECT_EQ(unreadable.com[1], "/dev/ttyS0");
+    // Neither a directory nor a FIFO (whose open would wait for a writer) is read.
+    for (const char* kind : {"directory", "FIFO"}) {
+        Headless office;
+        if (std::string(kind) == "FIFO")
+            ASSERT_EQ(::mkfifo(office.Path("krx.conf").c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(office.Path("krx.conf"));
+        Settings unreadable;
+        EXPECT_FALSE(unreadable.LoadFile(office.Path("krx.conf")));
+        ASSERT_EQ(unreadable.problems().size(), 1u);
+        EXPECT_EQ(unreadable.problems()[0],
+                  office.Path("krx.conf") + " is a " + kind + ", not a file; the built-in settings are used");
+        EXPECT_EQ(unreadable.com[1], "/dev/ttyS0");
+    }
 }
 
 }  // namespace

@@ -294,8 +294,10 @@ TEST(RequestFiles, ALoadFailureNamesItsLineAndReason) {
         {"CLIENT.DAT", client(10, "12-345-6789"),
          "CLIENT.DAT line 37 does not fit the picture 999-99-9999 of field 10"},
         {"CLIENT.DAT", ClientFile(2) + "X\r\n", "CLIENT.DAT ends inside request 3 (at line 55)"},
-        {"CLIENT.DAT", ClientFile(201), "CLIENT.DAT holds more than 200 requests"},
+        {"CLIENT.DAT", ClientFile(201),
+         "CLIENT.DAT holds more than 200 requests (request 201 begins at line 5401)"},
         {"NONE.DAT", "", "NONE.DAT cannot be read: No such file or directory"},
+        {"FIFO.DAT", "", "FIFO.DAT is a FIFO, not a file"},
         {"SOCSEC.DAT", list(1, "123456789"),
          "SOCSEC.DAT line 1 does not fit the picture 999-99-9999 of field 1"},
         {"SOCSEC.DAT", list(15, "123-45-67890"),
@@ -306,9 +308,12 @@ TEST(RequestFiles, ALoadFailureNamesItsLineAndReason) {
     };
     for (const auto& c : cases) {
         Headless h;
-        if (c.file != "NONE.DAT") h.WriteFile(c.file, c.contents);
+        if (c.file == "FIFO.DAT")
+            ASSERT_EQ(::mkfifo(h.Path(c.file).c_str(), 0600), 0);
+        else if (c.file != "NONE.DAT")
+            h.WriteFile(c.file, c.contents);
         LoadFault fault =
-            c.file == "CLIENT.DAT" || c.file == "NONE.DAT"
+            c.file == "CLIENT.DAT" || c.file == "NONE.DAT" || c.file == "FIFO.DAT"
                 ? ReadClientFile(h.files, c.file).fault
                 : ReadListFile(h.files, c.file, c.file == "SOCSEC.DAT" ? kSocsecEntries : kDecodeEntries)
                       .fault;
@@ -373,6 +378,17 @@ TEST(RequestFiles, ADamagedFileIsKeptAsideUnderANameOfItsOwn) {
         ::close(::open(h.Path("CLIENT.DAT.damaged.5").c_str(), O_WRONLY | O_NONBLOCK));  // lets it go
     }
     EXPECT_EQ(keeping.get(), "CLIENT.DAT.damaged.6");
+
+    // A file of any size is kept whole, a piece at a time; its bytes decide whether it is kept again.
+    std::string big;
+    for (int i = 0; big.size() < 3'000'000; ++i) big += std::to_string(i) + "\r\n";
+    h.WriteFile("CLIENT.DAT", big);
+    EXPECT_EQ(KeepAside(h.files, "CLIENT.DAT").name, "CLIENT.DAT.damaged.7");
+    EXPECT_EQ(h.ReadFile("CLIENT.DAT.damaged.7"), big);
+    EXPECT_EQ(KeepAside(h.files, "CLIENT.DAT").name, "CLIENT.DAT.damaged.7") << "kept once";
+    big[big.size() - 3] = 'x';  // the same size, one byte different in the last piece
+    h.WriteFile("CLIENT.DAT", big);
+    EXPECT_EQ(KeepAside(h.files, "CLIENT.DAT").name, "CLIENT.DAT.damaged.8");
 
     h.settings.Set("B", h.dir + "/drive-b");
     h.WriteFile("drive-b/SOCSEC.DAT", "x\r\n");

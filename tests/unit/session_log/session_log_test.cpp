@@ -46,13 +46,14 @@ TEST_F(SessionLogTest, OneLinePerEventOrLineOfTextWithControlsByNameAndTheCodeMa
     clock.Advance(0.01);
     log.Received("\n\r\n\x1b]0;owned\x07PLEASE SIGN-ON");  // no empty lines; no raw escape
     clock.Advance(1.2);
-    log.SetSecret("4321");
+    SecretText code("4321");
+    log.SetSecret(&code);
     log.Sent("1234567-4321,AB,1.\r");
     log.Sent("\x13");
     clock.Advance(0.5);
     log.Received("1234567-43");  // the modem's echo, the code in two reads
     log.Received("21,AB,1.\r\nPROCEED");
-    log.SetSecret("");
+    log.SetSecret(nullptr);
     clock.Advance(0.004);
     log.Note("hanging up");
     log.Sent("ID-9999", 3, 4);

@@ -1,0 +1,176 @@
+#include "access/call_ending.hpp"
+
+#include "requests/load_fault.hpp"
+
+namespace krx {
+
+void CallEnding::EndCall(const CallOutcome& outcome) {
+    using Kind = CallOutcome::Kind;
+    Console& con = m_program.con;
+    switch (outcome.kind) {
+        // The endings that hang up.
+        case Kind::Done:
+            HangUpAndRecord(outcome);
+            break;
+        case Kind::F9:
+        case Kind::F10:
+            CutReply(ReplyCut::CallEnded);
+            HangUpAndRecord(outcome);
+            break;
+        case Kind::CarrierLost:
+            CutReply(ReplyCut::ConnectionLost);
+            Say("Connection has been lost");
+            HangUpAndRecord(outcome);
+            break;
+        case Kind::NoConnection:
+            Say("No connection could be established with the bureau");
+            HangUpAndRecord(outcome);
+            break;
+        case Kind::BureauSilent:
+            Say("The credit bureau has not responded to the call");
+            HangUpAndRecord(outcome);
+            break;
+        case Kind::LoginRefused:
+            Say("Bureau did not accept log-in information");
+            HangUpAndRecord(outcome);
+            break;
+        case Kind::DecodeRefused:
+            Say("ARDT Request Failed");
+            HangUpAndRecord(outcome);
+            break;
+        case Kind::PortNotOpened:
+            Say("Could not open " + outcome.text + ";Check configuration" +
+                (outcome.detail.empty() ? "" : ": " + outcome.detail));
+            HangUpAndRecord(outcome);
+            break;
+
+        // The endings that close the line without the hang-up sequence.
+        case Kind::ModemSilent:
+            Say("Modem is not connected properly or is not on");
+            Record(outcome);
+            m_line.Close();
+            m_replies.ClosePrinterOutput();
+            break;
+        case Kind::OnlineFailure: {
+            // Closing the port drops DTR, so a modem set to do so hangs up.
+            std::string number = NumberText(outcome.error);
+            size_t waiting = m_line.Waiting();
+            m_line.Close();
+            CutReply(ReplyCut::ConnectionLost);
+            Say("Connection was lost unexpectedly; error #" + number);
+            Wait(2);
+            m_trace.AddTrace("!!ERROR TRAP -- ERR=" + number + " ;LOC(2)=" + std::to_string(waiting) +
+                             " MODEM$=>>" + m_trace.ShownReceived(m_state.MODEM) + "<<");
+            Record(outcome);
+            break;
+        }
+        case Kind::TerminalLineLost:
+            m_line.Close();
+            CutReply(ReplyCut::ConnectionLost);
+            m_replies.ClosePrinterOutput();
+            Say("KSR Connection Has Been Lost");
+            Record(outcome);
+            break;
+        case Kind::GaveUp:
+            m_line.Close();
+            m_replies.ClosePrinterOutput();
+            Record(outcome);
+            break;
+
+        // The endings before the line is used.
+        case Kind::FileNotLoaded:
+            // Nothing of the file is sent; the operator is told which line is at fault and why.
+            Say(std::string(kLoadFailed));
+            Say(outcome.text.substr(0, 80));
+            Record(outcome);
+            break;
+        case Kind::NoData:
+            Say("There is No data to Send");
+            Record(outcome);
+            break;
+        case Kind::AccessUnknown:
+            Say("FATAL ERROR: G.ACCESS$=" + outcome.text + " WHICH IS NOT EXPECTED");
+            Record(outcome);
+            break;
+        case Kind::NoDefaults:
+            con.PrintAt(12, 20, "No communications defaults have been loaded.");
+            con.Beep();
+            con.PrintAt(13, 20, "      Please create or load defaults");
+            con.PrintAt(14, 20, "          (Any key to continue)");
+            m_program.WaitKey();
+            Record(outcome);
+            break;
+        case Kind::DialTypeRefused:
+            Say("The dial type holds a control character; check defaults");
+            Record(outcome);
+            break;
+        case Kind::PrinterRefused:
+            Say("Invalid Printer port ID; check defaults");
+            Record(outcome);
+            break;
+        case Kind::ProgramEnded:
+            Record(outcome);
+            m_program.SwitchTo(ProgramId::KRX0);  // as a program that returns: no goodbye
+    }
+    if (outcome.kind == Kind::F9) m_program.EndSystem();
+    m_program.OneMoment();
+    m_program.SwitchTo(ProgramId::KRX0);
+}
+
+std::optional<LineFailure> CallEnding::HangUp() {
+    m_trace.ShowProgress("Terminating Connection");
+    std::optional<LineFailure> failure;
+    if (m_state.PORTOPEN) {
+        try {
+            if (m_state.kind == AccessKind::Decode) m_line.SEND(std::string("ARDT-END.") + kCtrlS);
+            m_line.SEND(std::string(1, kCtrlD));
+            m_program.Delay(1.4);
+            for (int i = 0; i < 4; ++i) {
+                m_line.SEND("+", LineEnd::No);
+                m_program.Delay(1.4);
+            }
+            m_program.Delay(1.6);
+            m_line.SEND("AT H");
+            m_program.Delay(2);
+            m_line.SEND("AT H0");
+            m_program.sys.keys.Flush();
+        } catch (const LineFailure& caught) {
+            failure = caught;
+        }
+    }
+    m_line.Close();
+    m_replies.ClosePrinterOutput();
+    return failure;
+}
+
+void CallEnding::Record(const CallOutcome& outcome) {
+    SessionLog& log = m_trace.log();
+    if (log.in_call()) log.CallEnded(outcome.Word());
+}
+
+void CallEnding::Say(const std::string& text) {
+    try {
+        m_program.ShowMessage(text);
+    } catch (const LineFailure& failure) {
+        Answered(m_failures.Answer(failure));
+    }
+}
+
+void CallEnding::Wait(double seconds) {
+    try {
+        m_program.Delay(seconds);
+    } catch (const LineFailure& failure) {
+        Answered(m_failures.Answer(failure));
+    }
+}
+
+void CallEnding::HangUpAndRecord(const CallOutcome& outcome) {
+    if (std::optional<LineFailure> failure = HangUp()) Answered(m_failures.AnswerHangUp(*failure));
+    Record(outcome);
+}
+
+void CallEnding::Answered(std::optional<CallOutcome> answer) {
+    if (answer) EndCall(*answer);
+}
+
+}  // namespace krx

@@ -1,0 +1,79 @@
+#include "access/call_outcome.hpp"
+
+#include "commons/text.hpp"
+
+namespace krx {
+
+CallOutcome CallOutcome::FileNotLoaded(std::string fault) {
+    CallOutcome o(Kind::FileNotLoaded);
+    o.text = std::move(fault);
+    return o;
+}
+
+CallOutcome CallOutcome::AccessUnknown(std::string access) {
+    CallOutcome o(Kind::AccessUnknown);
+    o.text = std::move(access);
+    return o;
+}
+
+CallOutcome CallOutcome::PortNotOpened(std::string port, std::string refusal, std::string reason) {
+    CallOutcome o(Kind::PortNotOpened);
+    o.text = std::move(port);
+    o.detail = std::move(refusal);
+    o.reason = std::move(reason);
+    return o;
+}
+
+CallOutcome CallOutcome::OnlineFailure(int error) {
+    CallOutcome o(Kind::OnlineFailure);
+    o.error = error;
+    return o;
+}
+
+// The endings before the call starts never reach the session log (it has no call open then); their
+// words name them for a record of every way the program ended.
+std::string CallOutcome::Word() const {
+    switch (kind) {
+        case Kind::Done:
+        case Kind::BureauSilent:
+        case Kind::LoginRefused:
+        case Kind::DecodeRefused:
+            return "hung up";
+        case Kind::F10:
+            return "F10, hung up";
+        case Kind::F9:
+            return "F9, hung up, system ended";
+        case Kind::CarrierLost:
+            return "connection has been lost, hung up";
+        case Kind::NoConnection:
+            return "no connection with the bureau, hung up";
+        case Kind::PortNotOpened:
+            return "the port could not be opened: " + reason;
+        case Kind::ModemSilent:
+            return "the modem does not answer";
+        case Kind::OnlineFailure:
+            return "connection lost unexpectedly; error #" + NumberText(error);
+        case Kind::TerminalLineLost:
+            return "KSR connection lost";
+        case Kind::GaveUp:
+            return "line given up after a second failure";
+        case Kind::FileNotLoaded:
+            return "a request file would not load";
+        case Kind::NoData:
+            return "no data to send";
+        case Kind::AccessUnknown:
+            return "access kind not expected";
+        case Kind::NoDefaults:
+            return "no defaults loaded";
+        case Kind::DialTypeRefused:
+            return "the dial type cannot be sent";
+        // The session log ends a call refused for its printer port as one that ended without an
+        // ending of its own.
+        case Kind::PrinterRefused:
+        case Kind::ProgramEnded:
+            return "the program ended";
+    }
+    return "the program ended";
+}
+
+}  // namespace krx
