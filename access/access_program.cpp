@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "access/outgoing_requests.hpp"
 #include "access/request_loading.hpp"
+#include "access/resend_question.hpp"
 #include "commons/defaults_file.hpp"
 
 namespace krx {
@@ -69,6 +71,7 @@ CallOutcome AccessProgram::Access() {
         if (m_state.defaults.auto_dial && dial_type_refused)
             return CallOutcome(CallOutcome::Kind::DialTypeRefused);
         AccessForm();
+        if (std::optional<CallOutcome> refused = BeforeTheCall()) return *refused;
         KeyLegend();
         return TheCall();
     } catch (const CallEnded& ended) {
@@ -132,7 +135,10 @@ std::optional<CallOutcome> AccessProgram::StartUp() {
 }
 
 void AccessProgram::AccessForm() {
-    int fields = ScreenOf(m_state.kind).fields;
+    int part_fields = ScreenOf(m_state.kind).fields;
+    // The purpose comes after the initials; terminal mode's two questions after it.
+    int purpose_field = sys.settings.AsksPurpose() ? 6 : 0;
+    int fields = part_fields + (purpose_field ? 1 : 0);
     InputTexts labels{}, values{};
     InputWidths widths{};
     InputFlags secret{};
@@ -145,33 +151,56 @@ void AccessProgram::AccessForm() {
                            "Use computer to log in (Y/N)",
                            "Auto CTRL-S on Enter key"};
     const float sizes[] = {0, 15, 1, 20, 4, 6, 1, 1};
-    for (int i = 1; i <= 7; ++i) {
-        labels[i] = names[i];
-        widths[i] = sizes[i];
+    for (int i = 1, at = 1; i <= 7; ++i, ++at) {
+        if (at == purpose_field) {
+            labels[at] = "Permissible purpose";
+            widths[at] = 4;
+            ++at;
+        }
+        labels[at] = names[i];
+        widths[at] = sizes[i];
     }
     values[1] = m_state.defaults.member;
     values[2] = m_state.defaults.access_type;
     values[3] = m_state.defaults.phone;
-    values[6] = "Y";
-    values[7] = "N";
+    values[purpose_field ? 7 : 6] = "Y";
+    values[purpose_field ? 8 : 7] = "N";
     secret[4] = true;  // shown as asterisks, never stored
     m_code_held.emplace();
     CodeHandOver hand_over{m_state.code, m_state.ANSWER[4], values[4]};
     for (;;) {
         FieldInput(fields, labels, widths, values, m_state.ANSWER, &secret);
         for (int i = 1; i <= fields; ++i) Trim(m_state.ANSWER[i]);
-        int refused = RefusedField(fields);
+        int refused = RefusedField(part_fields, purpose_field);
         if (refused == 0) break;
         StartField = refused;  // the form again, on the value to mend
     }
+    if (purpose_field) {
+        // Terminal mode's answers back where the rest of the call reads them.
+        m_state.purpose = m_state.ANSWER[6];
+        m_state.ANSWER[6] = m_state.ANSWER[7];
+        m_state.ANSWER[7] = m_state.ANSWER[8];
+        m_state.ANSWER[8].clear();
+    }
 }
 
-int AccessProgram::RefusedField(int fields) {
+int AccessProgram::RefusedField(int fields, int purpose_field) {
     const char* what[] = {
         "", "member number", "access type", "phone number", "security code", "operator initials"};
     // The DEFAULT.DAT line each of the first three fields starts from.
     const size_t stored_line[] = {0, 1, 3, 2};
-    if (TalksToTheModem()) return 0;  // nothing of the form goes on the line
+    if (purpose_field) {
+        // Asked for the call whatever the call does; written to the ledger as its purpose.
+        const std::string& code = m_state.ANSWER[purpose_field];
+        std::vector<std::string> codes = sys.settings.PurposeCodes();
+        if (code.empty() || std::find(codes.begin(), codes.end(), code) == codes.end()) {
+            ShowMessage((code.empty() ? "The permissible purpose is missing; it is one of "
+                                      : code + " is not one of the purpose codes ") +
+                        sys.settings.purposes);
+            return purpose_field;
+        }
+    }
+    if (TalksToTheModem(purpose_field ? 7 : 6)) return 0;  // nothing of the form goes on the line
     for (int i = 1; i <= std::min(fields, 5); ++i) {
         const std::string& value = m_state.ANSWER[i];
         auto unsendable = std::find_if(value.begin(), value.end(), [](char c) {
@@ -200,10 +229,42 @@ int AccessProgram::RefusedField(int fields) {
     return 0;
 }
 
-bool AccessProgram::TalksToTheModem() const {
-    const std::string& use_computer = m_state.ANSWER[6];
+bool AccessProgram::TalksToTheModem(int use_computer_field) const {
+    const std::string& use_computer = m_state.ANSWER[static_cast<size_t>(use_computer_field)];
     return m_state.kind == AccessKind::Ksr && m_state.defaults.auto_dial &&
            (use_computer == "n" || use_computer == "N");
+}
+
+std::optional<CallOutcome> AccessProgram::BeforeTheCall() {
+    if (!m_ledger.kept()) return std::nullopt;
+    std::string problem = m_ledger.Open(m_state.ANSWER[5], m_state.ANSWER[1], G.ACCESS);
+    if (!problem.empty()) return CallOutcome::LedgerRefused(problem);
+    std::vector<OutgoingRequest> outgoing = OutgoingRequests(m_state.kind, G);
+    std::vector<AnsweredBefore> shown;
+    std::vector<size_t> answered =
+        m_ledger.AnsweredLately(outgoing, sys.settings.resend_days, shown, problem);
+    if (!problem.empty()) return CallOutcome::LedgerRefused(problem);
+    bool leave_out = !answered.empty() && !AskSendAgain(*this, outgoing.size(), shown);
+    auto recorded = [](const std::string& why) -> std::optional<CallOutcome> {
+        if (why.empty()) return std::nullopt;
+        return CallOutcome::LedgerRefused(why);
+    };
+    // Nothing left to send: no call, and only what was left out is recorded.
+    bool nothing_left = leave_out && answered.size() == outgoing.size();
+    if (!nothing_left) {
+        std::string port = "COM" + m_state.defaults.port;
+        if (auto refused = recorded(m_ledger.Started(port, sys.settings.Get(port)))) return refused;
+        if (!m_state.purpose.empty())
+            if (auto refused = recorded(m_ledger.Purpose(m_state.purpose))) return refused;
+    }
+    if (leave_out) {
+        for (size_t n = 0; n < answered.size(); ++n) {
+            m_requests.LeaveOut(outgoing[answered[n]]);
+            if (auto refused = recorded(m_ledger.Skipped(outgoing[answered[n]], shown[n]))) return refused;
+        }
+    }
+    if (nothing_left) return CallOutcome(CallOutcome::Kind::NothingLeft);
+    return std::nullopt;
 }
 
 void AccessProgram::CodeGone() {

@@ -18,8 +18,12 @@
 //                  the answer of the phase in force to a LineFailure
 //   call_ending    the end of the call: the one place that shows an ending, hangs up, records it
 //                  and switches program
+//   call_ledger, outgoing_requests, resend_question
+//                  the call's events in the inquiry ledger, the requests it will send, and the
+//                  question before sending again what was answered lately
 //
-// Run: start-up and the access form, then the call: printer output, serial port, modem check and
+// Run: start-up and the access form, the inquiry ledger opened and the requests answered lately
+// looked up (both before the port opens), then the call: printer output, serial port, modem check and
 // dialling (or waiting while the operator dials), log-in, the work of the access kind. Each step
 // returns how the call ended when it cannot go on, or raises it (CallEnded) from deep inside; a
 // failed port or printer operation throws LineFailure up to the driver, which asks the failure
@@ -32,6 +36,7 @@
 
 #include "access/call_ending.hpp"
 #include "access/call_keys.hpp"
+#include "access/call_ledger.hpp"
 #include "access/call_outcome.hpp"
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
@@ -81,13 +86,19 @@ class AccessProgram : public Program {
     std::optional<CallOutcome> StartUp();
     // A line typed at the cursor, ended by Enter (the stand-alone prompts).
     std::string InputLine(const std::string& prompt);
-    // The access form; the security code it takes is handed to the call state.
+    // The access form; the security code it takes is handed to the call state. With PURPOSE = ask,
+    // the permissible purpose follows the initials.
     void AccessForm();
     // The first of the form's values that cannot go on the line (a character outside 32..126, an
-    // empty security code or empty initials), told to the operator; 0 when all can.
-    int RefusedField(int fields);
-    // Terminal mode straight to the modem: no modem check, dialling or log-in.
-    bool TalksToTheModem() const;
+    // empty security code or empty initials) or a purpose not in PURPOSES, told to the operator; 0
+    // when all can. purpose_field: where the purpose is on the form, 0 when it is not asked.
+    int RefusedField(int fields, int purpose_field);
+    // Terminal mode straight to the modem: no modem check, dialling or log-in. use_computer: the
+    // field of the form that answers "Use computer to log in".
+    bool TalksToTheModem(int use_computer = 6) const;
+    // Before the port opens: the ledger opened, the requests answered lately offered to be left
+    // out, and the start of the call recorded; an ending when no call is made.
+    std::optional<CallOutcome> BeforeTheCall();
     // The security code has been wiped: the process may be dumped again.
     void CodeGone();
     void KeyLegend();
@@ -106,14 +117,16 @@ class AccessProgram : public Program {
     SessionLog m_log{sys.files.Resolve(sys.settings.Get("LOG")), sys.clock,
                      sys.settings.LogsFullSsn() ? SsnInLog::Full : SsnInLog::Masked};
     CallTrace m_trace{G, con, m_state, m_log};
+    // The inquiry ledger, in the file the setting LEDGER names (relative to the office folder).
+    CallLedger m_ledger{sys.files.Resolve(sys.settings.ledger), sys.settings.ledger, sys.clock};
     CallKeys m_keys{*this};
     Line m_line{*this, m_state, m_trace, m_keys};
     Replies m_replies{*this, m_state, m_trace, m_line, m_keys};
     FailureHandler m_failures{m_state, m_trace, m_line};
-    CallEnding m_ending{*this, m_state, m_trace, m_line, m_replies, m_failures};
+    CallEnding m_ending{*this, m_state, m_trace, m_line, m_replies, m_failures, m_ledger};
     Modem m_modem{*this, m_state, m_trace, m_line, m_keys, m_failures};
     Login m_login{*this, m_state, m_trace, m_line, m_keys};
-    Requests m_requests{*this, m_state, m_trace, m_line, m_replies};
+    Requests m_requests{*this, m_state, m_trace, m_line, m_replies, m_ledger};
     TerminalMode m_terminal{*this, m_state, m_line, m_replies};
 };
 

@@ -43,6 +43,11 @@ void CallEnding::EndCall(const CallOutcome& outcome) {
                 (outcome.detail.empty() ? "" : ": " + outcome.detail));
             HangUpAndRecord(outcome);
             break;
+        case Kind::LedgerFailed:
+            // No request goes out unrecorded: the call ends before the next.
+            Say((outcome.text + "; the call is ended").substr(0, 80));
+            HangUpAndRecord(outcome);
+            break;
 
         // The endings that close the line without the hang-up sequence.
         case Kind::ModemSilent:
@@ -108,6 +113,14 @@ void CallEnding::EndCall(const CallOutcome& outcome) {
             Say("Invalid Printer port ID; check defaults");
             Record(outcome);
             break;
+        case Kind::LedgerRefused:
+            Say((outcome.text + "; no call is made").substr(0, 80));
+            Record(outcome);
+            break;
+        case Kind::NothingLeft:
+            Say("Every request was answered before; nothing is sent");
+            Record(outcome);
+            break;
         case Kind::ProgramEnded:
             Record(outcome);
             m_program.SwitchTo(ProgramId::KRX0);  // as a program that returns: no goodbye
@@ -146,6 +159,14 @@ std::optional<LineFailure> CallEnding::HangUp() {
 void CallEnding::Record(const CallOutcome& outcome) {
     SessionLog& log = m_trace.log();
     if (log.in_call()) log.CallEnded(outcome.Word());
+    using Kind = CallOutcome::Kind;
+    bool lost = outcome.kind == Kind::CarrierLost || outcome.kind == Kind::OnlineFailure ||
+                outcome.kind == Kind::TerminalLineLost || outcome.kind == Kind::GaveUp;
+    // A ledger that cannot take the end is past telling: the call is over either way, and the
+    // ledger ends on its last request or reply, which verify shows.
+    (void)m_ledger.ReplyTaken(false, lost ? "the connection was lost" : "the call was ended",
+                              m_state.reply_bytes, PrinterName(m_state.defaults.printer));
+    (void)m_ledger.Ended(outcome.Word());
 }
 
 void CallEnding::Say(const std::string& text) {

@@ -1,6 +1,7 @@
-// The end of a call: the one place that turns a CallOutcome into what the operator, the bureau and
-// the session log see, in the order of each ending: the reply cut short, the messages, the hang-up,
-// the record of the end, "One Moment Please..." and the switch to the next program.
+// The end of a call: the one place that turns a CallOutcome into what the operator, the bureau, the
+// session log and the inquiry ledger see, in the order of each ending: the reply cut short, the
+// messages, the hang-up, the record of the end, "One Moment Please..." and the switch to the next
+// program.
 //
 // The hang-up never throws: a failure on the way closes the line all the same and is answered by
 // the failure handler in force, whose ending then takes over (or, the modem check's answer, lets
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "access/call_ledger.hpp"
 #include "access/call_outcome.hpp"
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
@@ -24,22 +26,24 @@ namespace krx {
 class CallEnding {
   public:
     CallEnding(Program& program, CallState& state, CallTrace& trace, Line& line, Replies& replies,
-               FailureHandler& failures)
+               FailureHandler& failures, CallLedger& ledger)
         : m_program(program),
           m_state(state),
           m_trace(trace),
           m_line(line),
           m_replies(replies),
-          m_failures(failures) {}
+          m_failures(failures),
+          m_ledger(ledger) {}
 
     // Ends the call as the outcome says; ends the program (a switch, or the end of the system).
     [[noreturn]] void EndCall(const CallOutcome& outcome);
 
     // The hang-up sequence (when a port is open), then the port and the printer output closed.
     [[nodiscard]] std::optional<LineFailure> HangUp();
-    // The end of the call in the session log, once: a later way out of the same call adds nothing.
-    // Every ending passes here, EndCall's and the program's end without one, so a record of how each
-    // call ended is kept in this one place.
+    // The end of the call in the session log and the inquiry ledger (with the reply it cut short,
+    // if a reply was owed), once: a later way out of the same call adds nothing. Every ending passes
+    // here, EndCall's and the program's end without one, so a record of how each call ended is kept
+    // in this one place.
     void Record(const CallOutcome& outcome);
 
   private:
@@ -60,6 +64,7 @@ class CallEnding {
     Line& m_line;
     Replies& m_replies;
     FailureHandler& m_failures;
+    CallLedger& m_ledger;
 };
 
 }  // namespace krx

@@ -15,6 +15,11 @@ std::string Where(const OutgoingRequest& request) {
 
 }  // namespace
 
+std::string PrinterName(std::optional<int> printer) {
+    if (!printer) return "no printer";
+    return *printer == 0 ? "screen" : "LPT" + std::to_string(*printer);
+}
+
 CallLedger::CallLedger(std::string path, std::string shown, Clock& clock)
     : m_path(std::move(path)), m_shown(std::move(shown)), m_ledger(m_path, clock), m_clock(clock) {}
 
@@ -55,7 +60,7 @@ std::string CallLedger::Write(const std::string& event, const std::string& subje
     return why.empty() ? "" : LedgerProblem(m_shown, why);
 }
 
-std::string CallLedger::CallStarted(const std::string& port, const std::string& device) {
+std::string CallLedger::Started(const std::string& port, const std::string& device) {
     m_started = true;
     return Write("call", "", port + " = " + device + ", krx " + kVersion);
 }
@@ -84,7 +89,7 @@ std::string CallLedger::ReplyTaken(bool complete, const std::string& why, size_t
     return Write("reply", m_last_subject, how + ", " + std::to_string(bytes) + " bytes, " + printer, true);
 }
 
-std::string CallLedger::CallEnded(const std::string& how) {
+std::string CallLedger::Ended(const std::string& how) {
     if (!m_started || m_ended) return "";
     m_ended = true;
     std::string why = Write("end", "", how, true);

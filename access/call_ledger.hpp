@@ -10,6 +10,7 @@
 // its bytes (outgoing_requests.hpp), never of the log-in. The ledger is written to the disk at each
 // reply and at the end. With no ledger set (LEDGER empty) nothing is written and nothing refused.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "ledger/ledger.hpp"
 
 namespace krx {
+
+// Where a call's output goes, as the ledger names it: "screen" for printer 0, else "LPT1" ...
+std::string PrinterName(std::optional<int> printer);
 
 class CallLedger {
   public:
@@ -37,7 +41,7 @@ class CallLedger {
                                        std::vector<AnsweredBefore>& shown, std::string& problem);
 
     // The events. Each returns "" or the message for a ledger that cannot be written.
-    std::string CallStarted(const std::string& port, const std::string& device);
+    std::string Started(const std::string& port, const std::string& device);
     std::string Purpose(const std::string& code);
     std::string Skipped(const OutgoingRequest& request, const AnsweredBefore& answered);
     std::string RequestSent(const OutgoingRequest& request);
@@ -45,7 +49,7 @@ class CallLedger {
     // size and where it was printed ("LPT1", "screen").
     std::string ReplyTaken(bool complete, const std::string& why, size_t bytes, const std::string& printer);
     // Once per call; a later end adds nothing.
-    std::string CallEnded(const std::string& how);
+    std::string Ended(const std::string& how);
 
     // A reply is owed: a request was sent and its reply not yet recorded.
     bool reply_owed() const { return m_reply_owed; }

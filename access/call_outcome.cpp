@@ -30,6 +30,18 @@ CallOutcome CallOutcome::OnlineFailure(int error) {
     return o;
 }
 
+CallOutcome CallOutcome::LedgerRefused(std::string problem) {
+    CallOutcome o(Kind::LedgerRefused);
+    o.text = std::move(problem);
+    return o;
+}
+
+CallOutcome CallOutcome::LedgerFailed(std::string problem) {
+    CallOutcome o(Kind::LedgerFailed);
+    o.text = std::move(problem);
+    return o;
+}
+
 // The endings before the call starts never reach the session log (it has no call open then); their
 // words name them for a record of every way the program ended.
 std::string CallOutcome::Word() const {
@@ -67,6 +79,12 @@ std::string CallOutcome::Word() const {
             return "no defaults loaded";
         case Kind::DialTypeRefused:
             return "the dial type cannot be sent";
+        case Kind::LedgerRefused:
+            return "the inquiry ledger cannot be written, no call made";
+        case Kind::LedgerFailed:
+            return "the inquiry ledger cannot be written, hung up";
+        case Kind::NothingLeft:
+            return "every request answered before, none sent";
         // The session log ends a call refused for its printer port as one that ended without an
         // ending of its own.
         case Kind::PrinterRefused:

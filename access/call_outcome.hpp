@@ -31,6 +31,9 @@ struct CallOutcome {
         NoDefaults,        // no communications defaults are loaded
         DialTypeRefused,   // the dial type cannot go on the line
         PrinterRefused,    // the printer of the defaults is no printer port
+        LedgerRefused,     // the inquiry ledger cannot be written, so no call is made (text: why)
+        LedgerFailed,      // the inquiry ledger could not be written during the call (text: why)
+        NothingLeft,       // every request was answered lately, and the operator left them all out
         ProgramEnded,      // the program returned without an ending of its own
     };
 
@@ -44,6 +47,9 @@ struct CallOutcome {
     static CallOutcome PortNotOpened(std::string port, std::string refusal, std::string reason);
     // error: the failure number shown after "error #".
     static CallOutcome OnlineFailure(int error);
+    // problem: "Inquiry ledger LEDGER.CSV cannot be written: reason".
+    static CallOutcome LedgerRefused(std::string problem);
+    static CallOutcome LedgerFailed(std::string problem);
 
     // The words the session log ends the call with ("hung up", "F10, hung up").
     std::string Word() const;

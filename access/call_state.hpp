@@ -54,6 +54,8 @@ struct CallState {
     // The access form's values after input, blanks stripped (entries 1..7); the security code
     // (entry 4) is taken from it into code as the form hands it over.
     InputTexts ANSWER{};
+    // The permissible purpose typed on the access form, when the office asks for one (PURPOSE).
+    std::string purpose;
 
     // What READCOM collected last (or the modem check's answers): the error trap shows it.
     std::string MODEM;
@@ -67,6 +69,8 @@ struct CallState {
     std::string TYPED;
     int16_t AUTOCTRLS = 0;
     ReplyUnderway reply = ReplyUnderway::No;
+    // The bytes of the reply being taken in (or the last one), as they came from the line.
+    size_t reply_bytes = 0;
 
     Phase phase = Phase::StartUp;
     // A failure is being answered: a printer that fails in a wait of that answer does not fail it

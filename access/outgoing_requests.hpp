@@ -32,10 +32,12 @@ std::string CreditRequestBytes(const Segments& SEGMENT);
 // The bytes of a DTEC or decode request line ("DTEC-123-45-6789."): the line, CTRL-S, CR.
 std::string ListRequestBytes(const std::string& line);
 
-// The subject of credit inquiry r (1-based).
-std::string CreditSubject(const SharedState& G, int r);
+// Credit inquiry r (1-based) with its request lines SEGMENT as BuildCreditRequest made them.
+OutgoingRequest CreditRequestOf(const SharedState& G, int r, const Segments& SEGMENT);
+// Entry i (1-based) of SOCSEC.DAT or DECODE.DAT as the line it goes as ("DTEC-123-45-6789.").
+OutgoingRequest ListRequestOf(RequestType type, const SharedState& G, int i, const std::string& line);
 
-// Every request the kind G.ACCESS sends (none for "KSR").
-std::vector<OutgoingRequest> OutgoingRequests(const SharedState& G);
+// Every request a call of the kind sends, in its order (none for terminal mode).
+std::vector<OutgoingRequest> OutgoingRequests(AccessKind kind, const SharedState& G);
 
 }  // namespace krx

@@ -123,11 +123,15 @@ void Replies::PrintReply(PrintMode mode, std::string& text, std::string& carry, 
 void Replies::ReceiveReply() {
     m_state.CARRY.clear();
     m_state.reply = ReplyUnderway::Pieces;
+    m_state.reply_bytes = 0;
     for (;;) {
         Reading reading = m_line.READCOM(std::string(1, kCtrlQ), 6000);
         bool more = ReplyGoesOn(reading);
-        // The call state's copy is printed (and so consumed): the error trap shows what is left of it.
+        // The call state's copy is printed (and so consumed): the error trap shows what is left of it,
+        // and a reply cut short counts what is left of it (OutputCutReply).
+        size_t piece = m_state.MODEM.size();
         PrintReply(m_state.PRINTMODE, m_state.MODEM, m_state.CARRY, more);
+        m_state.reply_bytes += piece;
         if (!more) break;
     }
     m_state.reply = ReplyUnderway::No;
@@ -140,7 +144,8 @@ void Replies::OutputCutReply(ReplyCut why) {
     PrintMode mode = m_state.PRINTMODE;
     try {
         if (reply == ReplyUnderway::Pieces) {
-            std::string rest = m_state.MODEM;  // the error trap still shows MODEM
+            m_state.reply_bytes += m_state.MODEM.size();  // the piece READCOM was taking in
+            std::string rest = m_state.MODEM;             // the error trap still shows MODEM
             PrintReply(mode, rest, m_state.CARRY, false);
         } else {
             std::string nothing_new;

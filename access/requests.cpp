@@ -1,9 +1,22 @@
 #include "access/requests.hpp"
 
 #include "access/credit_request.hpp"
+#include "access/outgoing_requests.hpp"
 #include "requests/request_files.hpp"
 
 namespace krx {
+
+void Requests::Record(const OutgoingRequest& request) {
+    m_state.reply_bytes = 0;  // nothing of its reply yet
+    std::string problem = m_ledger.RequestSent(request);
+    if (!problem.empty()) throw CallEnded(CallOutcome::LedgerFailed(problem));
+}
+
+void Requests::RecordReply() {
+    std::string problem =
+        m_ledger.ReplyTaken(true, "", m_state.reply_bytes, PrinterName(m_state.defaults.printer));
+    if (!problem.empty()) throw CallEnded(CallOutcome::LedgerFailed(problem));
+}
 
 void Requests::SendCreditInquiries() {
     const SharedState& G = m_program.G;
@@ -13,6 +26,8 @@ void Requests::SendCreditInquiries() {
         bool any = false;
         for (int k = 1; k <= 5; ++k) any = any || !SEGMENT[k].empty();
         if (!any) continue;  // the bureau would get a bare end-of-request mark
+        if (LeftOut(RequestType::Credit, r)) continue;
+        Record(CreditRequestOf(G, r, SEGMENT));
         const auto& record = G.CLIENT[static_cast<size_t>(r)];
         m_trace.ShowProgress("Transmitting " + record[2] + " " + record[1]);
         for (int k = 1; k <= 5; ++k) {
@@ -24,17 +39,22 @@ void Requests::SendCreditInquiries() {
         m_line.SEND(std::string(1, kCtrlS), LineEnd::No);
         m_trace.ShowProgress("Receiving");
         m_replies.ReceiveReply();
+        RecordReply();
         m_program.Delay(3);
     }
 }
 
-void Requests::SendListRequest(const std::string& progress, const std::string& line) {
+void Requests::SendListRequest(RequestType type, int entry, const std::string& progress,
+                               const std::string& line) {
+    if (LeftOut(type, entry)) return;
+    Record(ListRequestOf(type, m_program.G, entry, line));
     m_trace.ShowProgress(progress);
     m_line.SEND(line + kCtrlS);
     m_replies.PrintLine(line);
     m_program.Delay(3);
     m_trace.ShowProgress("Receiving");
     m_replies.ReceiveReply();
+    RecordReply();
 }
 
 void Requests::SendDtecRequests() {
@@ -42,7 +62,9 @@ void Requests::SendDtecRequests() {
     for (int i = 1; i <= kListEntries; ++i) {
         std::string number = m_program.G.SOCSEC[static_cast<size_t>(i)];
         StripControls(number);  // a control character would end the request early on the line
-        if (!number.empty()) SendListRequest("Transmitting DTEC" + NumberText(i), "DTEC-" + number + ".");
+        if (!number.empty())
+            SendListRequest(RequestType::Dtec, i, "Transmitting DTEC" + NumberText(i),
+                            "DTEC-" + number + ".");
     }
 }
 
@@ -60,7 +82,9 @@ void Requests::SendDecodeRequests() {
     for (int i = 1; i <= kListEntries; ++i) {
         std::string code = m_program.G.DECODE[static_cast<size_t>(i)];
         StripControls(code);
-        if (!code.empty()) SendListRequest("Transmitting decode" + NumberText(i), "ARDT-" + code + ".");
+        if (!code.empty())
+            SendListRequest(RequestType::Decode, i, "Transmitting decode" + NumberText(i),
+                            "ARDT-" + code + ".");
     }
 }
 

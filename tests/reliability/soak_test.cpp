@@ -53,6 +53,9 @@ class Soak {
             "TOLEDO|OH|43604|N|J";
         h.WriteFile("CLIENT.DAT", Record(doe) + Record(roe));
         h.WriteFile("DECODE.DAT", ListLines({"1234567", "", "7654321"}));
+        // The same consumers call after call: the office sends them again without being asked (the
+        // look-up of answered requests has tests of its own); every call still goes into the ledger.
+        h.settings.Set("RESEND_DAYS", "0");
         h.WriteFile("SOCSEC.DAT", ListLines({"123-45-6789", "987-65-4321"}));
         // The menu's first start, done here: defaults loaded, no request table loaded yet.
         h.G.STARTED = kYes;
