@@ -130,7 +130,7 @@ TEST_F(LedgerCall, TerminalModeWithThePurposeAskedRecordsItsStartPurposeAndEnd) 
     EXPECT_EQ(events[2].event.detail, "F10, hung up");
 }
 
-// Off, no file is made and nothing is asked: the same requests go again as the Parts send them.
+// Off, no file is made and nothing is asked: the same requests go again, as they always did.
 TEST_F(LedgerCall, WithoutALedgerNothingIsRecordedOrAsked) {
     h.settings.Set("LEDGER", "");
     PostClients({Consumer("SMITH", "JOHN")});
