@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SMITH JOHN XXX-XX-6789", "ROE MARY XXX-XX-4321", "XXX-XX-6789", "XXX-XX-4321", "1234567"},
                  {"CLIENT.DAT record 1", "CLIENT.DAT record 2", "SOCSEC.DAT entry 2", "SOCSEC.DAT entry 5",
                   "DECODE.DAT entry 1"}}),
-    [](const auto& info) { return std::string(info.param.access); });
+    [](const ::testing::TestParamInfo<KindCase>& kind) { return std::string(kind.param.access); });
 
 // The purpose follows the initials; terminal mode's own two questions come after it and keep their
 // meaning. A terminal-mode call has no stored requests: its start, purpose and end are recorded.
