@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "access/request_loading.hpp"
+#include "access/stored_defaults.hpp"
 #include "commons/defaults_file.hpp"
 
 namespace krx {
@@ -65,6 +66,15 @@ void AccessProgram::Run() {
         !Printable(G.DIALTYPE) || (G.DIALTYPE.empty() && StoredDefaultsCharacter(sys.files, 9) >= 0);
     if (G.AUTODIAL == "Y" && dial_type_refused) {
         ShowMessage("The dial type holds a control character; check defaults");
+        OneMoment();
+        SwitchTo(ProgramId::KRX0);
+    }
+    if (auto refused = RefusedCallDefault(G, sys.files)) {
+        // Said for long enough to be read, even when the stored message pause is what is wrong.
+        std::string pause = G.PAUSE;
+        if (Val(G.PAUSE) < 1) G.PAUSE = "3";
+        ShowMessage(refused->Message());
+        G.PAUSE = pause;
         OneMoment();
         SwitchTo(ProgramId::KRX0);
     }
@@ -191,6 +201,12 @@ int AccessProgram::RefusedField(int fields) {
                         (code < 128 ? " holds a control character; check defaults"
                                     : " holds a character that cannot be sent; check defaults"));
             return i;
+        }
+        if (i <= 3 && value.empty()) {
+            if (auto refused = RefusedFormDefault(sys.files, stored_line[i])) {
+                ShowMessage(refused->Message());
+                return i;
+            }
         }
         if (i == 4 && value.empty()) {
             ShowMessage("The security code is missing; please type it");
