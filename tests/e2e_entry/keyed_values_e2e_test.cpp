@@ -95,5 +95,39 @@ TEST(KeyedValuesE2e, ADateAndAJointNumberWithALeadingBlankSurviveRepaints) {
     EXPECT_EQ(work.Read("CLIENT.DAT").value_or("(none)"), Lines(fields));
 }
 
+// A four-digit year typed into the date's six positions fills the date and spills into the age: the
+// record is refused on the age field, and posts once the age is cleared.
+TEST(KeyedValuesE2e, ADateAndAnAgeBothFilledAreRefusedOnTheAge) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    PtyProgram p(Launch(KrxProgram(1)).In(work.path()));
+    ASSERT_TRUE(p.WaitForText(14, 19, "Create new data (Y/N):Y")) << p.Dump();
+    ASSERT_TRUE(p.WaitForCursor(14, 41)) << p.Dump();
+    p.Type("\r");
+    ASSERT_TRUE(p.WaitForCursor(6, 16)) << p.Dump();
+    p.Type(
+        "smith\rjohn\r\r\r123456789"
+        "01151970");
+    ASSERT_TRUE(p.WaitForText(11, 34, "70")) << p.Dump();
+    EXPECT_EQ(p.Text(11, 16, 8), "01/15/19");
+    p.Type(std::string(8, '\r') + "springfield\ril");
+    ASSERT_TRUE(p.WaitForText(16, 51, "IL")) << p.Dump();
+    p.Key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(p.WaitForTextAnywhere("Age is sent only without a birth date; clear one of them"))
+        << p.Dump();
+    ASSERT_TRUE(p.WaitForCursor(11, 34)) << p.Dump();
+    EXPECT_EQ(p.Text(6, 16, 5), "SMITH") << "not posted: the record stays on the form";
+    p.Key(VTERM_KEY_DEL);
+    p.Key(VTERM_KEY_DEL);
+    ASSERT_TRUE(p.WaitForText(11, 34, "  ")) << p.Dump();
+    p.Key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(p.WaitForText(6, 16, "     ")) << p.Dump();  // posted: a blank form for the next one
+    p.F(10);
+    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    const std::string start = "SMITH\r\nJOHN\r\n\r\n\r\n123-45-6789\r\n01/15/19\r\n\r\n";
+    auto written = work.Read("CLIENT.DAT").value_or("");
+    EXPECT_EQ(written.substr(0, start.size()), start) << "the age field empty";
+}
+
 }  // namespace
 }  // namespace krx::e2e
