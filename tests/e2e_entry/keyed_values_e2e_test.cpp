@@ -129,5 +129,32 @@ TEST(KeyedValuesE2e, ADateAndAnAgeBothFilledAreRefusedOnTheAge) {
     EXPECT_EQ(written.substr(0, start.size()), start) << "the age field empty";
 }
 
+// Alt+x as most terminals send it, ESC and x in one write: refused with the bell, the form neither
+// posted nor typed over. A lone ESC still posts.
+TEST(KeyedValuesE2e, AltAndALetterInOneWriteIsRefusedAndTypesNothing) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    PtyProgram p(Launch(KrxProgram(1)).In(work.path()));
+    ASSERT_TRUE(p.WaitForText(14, 19, "Create new data (Y/N):Y")) << p.Dump();
+    ASSERT_TRUE(p.WaitForCursor(14, 41)) << p.Dump();
+    p.Type("\r");
+    ASSERT_TRUE(p.WaitForCursor(6, 16)) << p.Dump();
+    p.Type("smith\rjohn\r");
+    ASSERT_TRUE(p.WaitForCursor(8, 16)) << p.Dump();
+    p.Key(VTERM_KEY_UP);  // back on the first name, over the operator's data
+    ASSERT_TRUE(p.WaitForCursor(7, 16)) << p.Dump();
+    int bells = p.bells();
+    p.SendRaw("\x1bx");
+    ASSERT_TRUE(p.WaitFor([&] { return p.bells() > bells; })) << p.Dump();
+    p.WaitForQuiet(0.2);
+    EXPECT_EQ(p.Text(7, 16, 5), "JOHN ") << "nothing typed";
+    EXPECT_EQ(p.Text(6, 16, 5), "SMITH") << "not posted";
+    CursorState c = p.Cursor();
+    EXPECT_EQ(c.row, 7);
+    EXPECT_EQ(c.col, 16);
+    p.Key(VTERM_KEY_ESCAPE);  // a lone ESC ends the pass: the checks refuse it for want of a city
+    ASSERT_TRUE(p.WaitForTextAnywhere("A city is required; Please enter one")) << p.Dump();
+}
+
 }  // namespace
 }  // namespace krx::e2e
