@@ -15,6 +15,7 @@
 #include "platform/ports/serial.hpp"
 #include "platform/screen/screen_facility.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "requests/kept_aside.hpp"
 #include "sim/sim_port.hpp"
 
 int main(int argc, char** argv) {
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     RealClock clock;
     clock.before_wait = [&] { con.Present(); };
     FileStore files(settings);
+    // What an earlier ending saved aside is named at every start until it is keyed again.
+    for (std::string& kept : SavedCopiesReport(files)) settings.AddProblem(std::move(kept));
     SettingsPrinters printers(settings);
     SettingsSerialPorts serial(settings, clock);
     sim::SimBackEnd simulator(clock, sim_config);
