@@ -20,7 +20,7 @@
 
 int main(int argc, char** argv) {
     using namespace krx;
-    if (AnswerStandardOption(argc, argv)) return 0;
+    if (auto answered = AnswerCommandLine(argc, argv)) return *answered;
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
 
