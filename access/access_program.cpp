@@ -5,6 +5,7 @@
 #include "access/request_loading.hpp"
 #include "access/stored_defaults.hpp"
 #include "commons/defaults_file.hpp"
+#include "platform/base/fit_text.hpp"
 
 namespace krx {
 namespace {
@@ -33,15 +34,10 @@ bool Printable(const std::string& text) {
 
 AccessProgram::AccessProgram(Platform& platform, SharedState& g) : Program(platform, g) {
     // Told once; the call goes on without the log. The status line has room for 80 characters: a
-    // long folder is left out there (the trace keeps the whole text).
+    // long path is shortened in its middle there (the trace keeps the whole text).
     m_log.on_failure = [this](const std::string& problem) {
         m_trace.AddTrace("LOG FAILS >>" + problem + "<<");
-        std::string shown = problem;
-        const std::string& path = m_log.path();
-        size_t at = shown.find(path);
-        if (shown.size() > 80 && at != std::string::npos)
-            shown.replace(at, path.size(), path.substr(path.find_last_of('/') + 1));
-        ShowMessage(shown.substr(0, 80));
+        ShowMessage(FitWithin(problem, m_log.path()));
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/base/fit_text.hpp"
+
 namespace krx {
 
 void Modem::OpenSerialPort() {
@@ -12,6 +14,7 @@ void Modem::OpenSerialPort() {
     for (;;) {
         m_end.CheckKeys();
         m_trace.ShowProgress("Opening Communications Port " + G.COMPORT + " at " + G.BAUD + " Baud");
+        m_program.con.Present();  // opening a network port takes a while: the progress shows meanwhile
         SerialPorts* serial = m_program.sys.serial;
         OpenResult opened = serial ? serial->Open(device)
                                    : OpenResult{nullptr, SerialStatus::NoDevice, "no serial ports", 0, {}};
@@ -41,9 +44,9 @@ void Modem::OpenSerialPort() {
 void Modem::ShowOpenFailure(const OpenResult& opened) {
     int row = static_cast<int>(m_state.PROGRESSROW) + 1;
     std::string whole = OpenFailureText(opened);
-    if (whole.size() <= 80) return m_trace.ShowCentred(row, whole);
-    m_trace.ShowCentred(row, (opened.device + ":").substr(0, 80));
-    m_trace.ShowCentred(row + 1, opened.detail.substr(0, 80));
+    if (whole.size() <= kRowWidth) return m_trace.ShowCentred(row, whole);
+    m_trace.ShowCentred(row, ShortenMiddle(opened.device + ":", kRowWidth));
+    m_trace.ShowCentred(row + 1, opened.detail);
 }
 
 void Modem::ModemCheck() {

@@ -12,6 +12,7 @@
 #include "platform/files/files.hpp"
 #include "platform/files/office_lock.hpp"
 #include "platform/files/printer.hpp"
+#include "platform/ports/port_checks.hpp"
 #include "platform/ports/serial.hpp"
 #include "platform/screen/screen_facility.hpp"
 #include "platform/terminal/terminal.hpp"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         settings.AddProblem("The SIM setting: " + sim_error + "; the simulator runs without its options");
         sim_config = sim::Config{};
     }
+    for (std::string& problem : PortSettingProblems(settings)) settings.AddProblem(std::move(problem));
     // Also on the screen, in the start-up report; here for whoever reads the terminal afterwards.
     for (const auto& problem : settings.problems())
         std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], InUseMessage(office).c_str());
         return 1;
     }
+    if (!office.problem.empty()) settings.AddProblem(office.problem);
 
     std::string why;
     auto terminal = Terminal::Open(settings, &why);

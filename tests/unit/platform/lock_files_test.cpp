@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +193,39 @@ TEST(OfficeLock, ASecondCopyIsRefusedAndTheFirstNamed) {
               "The system is already in use in this folder (process " + std::to_string(::getpid()) + ")");
     first.lock.reset();
     EXPECT_TRUE(OfficeLock::Take(h.dir).lock) << "let go of when the first copy ends";
+}
+
+// The lock file holds only a process id, but it is the office's: its owner's only, made so even
+// when an older copy left it readable by others.
+TEST(OfficeLock, TheLockFileIsTheOwnersOnly) {
+    Headless h;
+    EXPECT_TRUE(OfficeLock::Take(h.dir).lock);
+    EXPECT_EQ(h.ModeOf(kOfficeLockName), 0600);
+    ::chmod(h.Path(kOfficeLockName).c_str(), 0644);
+    EXPECT_TRUE(OfficeLock::Take(h.dir).lock);
+    EXPECT_EQ(h.ModeOf(kOfficeLockName), 0600);
+}
+
+// A folder where the lock file cannot be made does not stop the system, but a second copy would
+// not be kept out there: that is said, with the folder and the reason.
+TEST(OfficeLock, AFolderWhereTheLockCannotBeMadeIsNamedWithTheReason) {
+    Headless h;
+    std::filesystem::create_directory(h.Path("office"));
+    std::filesystem::create_symlink(h.Path("nowhere"), h.Path("office/KRX.LCK"));  // never followed
+    struct Case {
+        std::string folder, reason;
+    } cases[] = {
+        {"/proc", "No such file or directory"},
+        {h.Path("office"), "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        OfficeLock::Result r = OfficeLock::Take(c.folder);
+        EXPECT_FALSE(r.lock);
+        EXPECT_FALSE(r.in_use);
+        EXPECT_EQ(r.problem, "KRX.LCK cannot be made in " + c.folder + " (" + c.reason +
+                                 "); a second copy of the system started there would not be kept out");
+    }
+    EXPECT_EQ(OfficeLock::Take(h.dir).problem, "");
 }
 
 TEST(OfficeLock, ACopyThatCrashedLeavesTheFolderFree) {
