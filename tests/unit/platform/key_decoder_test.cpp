@@ -183,7 +183,9 @@ TEST(KeyDecoder, EscAndAPrintableCharacterTogetherAreAltAndThatKey) {
         {"Alt+X (Shift) is the same key", {"\x1bX"}, {kAltX}},
         {"Alt+x in two reads within the delay", {"\x1b", "x"}, {kAltX}},
         {"Alt+q, Alt+m, Alt+1, Alt+0",
-         {"\x1bq\x1bm\x1b" "1\x1b" "0"},
+         {"\x1bq\x1bm\x1b"
+          "1\x1b"
+          "0"},
          {key::Ext(16), key::Ext(50), key::Ext(120), key::Ext(129)}},
         {"Alt and a character the PC has no code for", {"\x1b;\x1b "}, {key::kUnknown, key::kUnknown}},
         {"text goes on after it", {"\x1bxab"}, {kAltX, "a", "b"}},
