@@ -12,6 +12,8 @@
 //   request_loading, credit_request, requests
 //                  the stored requests, the credit inquiry's lines, sending each kind
 //   terminal_mode  typing to the bureau (access kind "KSR")
+//   stored_defaults  the DEFAULT.DAT values a call uses, refused before the port opens when the
+//                  defaults editor would refuse them
 //
 // Start-up and the access form, then the call: printer output, serial port, modem check and
 // dialling (or waiting while the operator dials), log-in, the work of the access kind, hang-up, back
