@@ -18,6 +18,9 @@
 //                  the answer of the phase in force to a LineFailure
 //   call_ending    the end of the call: the one place that shows an ending, hangs up, records it
 //                  and switches program
+//   stored_defaults
+//                  the DEFAULT.DAT values a call uses, refused before the port opens when the
+//                  defaults editor would refuse them
 //
 // Run: start-up and the access form, then the call: printer output, serial port, modem check and
 // dialling (or waiting while the operator dials), log-in, the work of the access kind. Each step

@@ -10,6 +10,12 @@ CallOutcome CallOutcome::FileNotLoaded(std::string fault) {
     return o;
 }
 
+CallOutcome CallOutcome::DefaultRefused(std::string message) {
+    CallOutcome o(Kind::DefaultRefused);
+    o.text = std::move(message);
+    return o;
+}
+
 CallOutcome CallOutcome::AccessUnknown(std::string access) {
     CallOutcome o(Kind::AccessUnknown);
     o.text = std::move(access);
@@ -67,6 +73,8 @@ std::string CallOutcome::Word() const {
             return "no defaults loaded";
         case Kind::DialTypeRefused:
             return "the dial type cannot be sent";
+        case Kind::DefaultRefused:
+            return "a stored default the editor would refuse";
         // The session log ends a call refused for its printer port as one that ended without an
         // ending of its own.
         case Kind::PrinterRefused:

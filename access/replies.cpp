@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/base/fit_text.hpp"
+
 namespace krx {
 namespace {
 
@@ -68,9 +70,19 @@ std::optional<CallOutcome> Replies::OpenPrinterOutput() {
         if (!printer) return CallOutcome(CallOutcome::Kind::PrinterRefused);
         m_trace.ShowProgress("Initializing printer");
         // A line holding one blank tests that the printer takes data.
-        if (m_printer.OpenPort(m_program.sys.printers, *printer) && m_printer.WriteLine(" ") &&
-            m_printer.Flush())
+        Printers& printers = m_program.sys.printers;
+        bool opened = m_printer.OpenPort(printers, *printer);
+        if (opened && m_printer.WriteLine(" ") && m_printer.Flush()) {
+            if (m_not_ready_shown) m_trace.ShowCentred(NotReadyRow(), "");
+            m_not_ready_shown = false;
             return std::nullopt;
+        }
+        // Which file or device, and the system's reason, below the progress line while the message
+        // comes and goes.
+        std::string why =
+            opened ? "LPT" + std::to_string(*printer) + " does not take the test line" : printers.failure();
+        m_trace.ShowCentred(NotReadyRow(), FitWithin(why, printers.failed_target()));
+        m_not_ready_shown = true;
         m_program.ShowMessage("Your printer is not ready; Please prepare it");
         m_printer.Close();
         WaitAnsweringKeys(kPrinterRetryPause);

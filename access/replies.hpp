@@ -66,6 +66,9 @@ class Replies {
     LineWatcher& m_watcher;
     PrinterOutput m_printer;
     std::function<void()> m_previous_before_wait;
+    // Why the printer is not ready stands on the row below the progress line.
+    bool m_not_ready_shown = false;
+    int NotReadyRow() const { return static_cast<int>(m_state.PROGRESSROW) + 1; }
 };
 
 }  // namespace krx
