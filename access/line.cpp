@@ -75,13 +75,18 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
     // Wiped and sized for a whole read: it may hold, or come to hold, a log-in text echoed back.
     Wipe(MODEM);
     MODEM.reserve(kModemBound + kReadChunk + 1);
-    std::string target = TARGET;
-    ShowControls(target, CTRLNAME);
-    std::string seeking = "READCOM SEEKING >>" + target + "<<";
-    m_trace.AddTrace(seeking);
-    if (m_program.G.DEBUG) {
-        for (int r = 15; r <= 20; ++r) m_program.con.PrintAt(r, 1, std::string(80, ' '));
-        m_trace.ShowTraceLine(15, seeking, true);
+    // The trace lines are put together only where they go somewhere: a reply shown in terminal
+    // mode calls READCOM for every few hundred characters, long after the trace is full.
+    bool traced = m_trace.Tracing() || m_program.G.DEBUG;
+    if (traced) {
+        std::string target = TARGET;
+        ShowControls(target, CTRLNAME);
+        std::string seeking = "READCOM SEEKING >>" + target + "<<";
+        m_trace.AddTrace(seeking);
+        if (m_program.G.DEBUG) {
+            for (int r = 15; r <= 20; ++r) m_program.con.PrintAt(r, 1, std::string(80, ' '));
+            m_trace.ShowTraceLine(15, seeking, true);
+        }
     }
 
     Clock& clock = sys.clock;
@@ -114,10 +119,17 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
             if (MODEM.size() > kModemBound) waiting = false;
         }
         if (!TARGET.empty()) {
-            std::string copy = MODEM;
-            if (static_cast<unsigned char>(TARGET[0]) > 27) StripControls(copy);
-            bool seen = Contains(copy, TARGET), lost = Contains(copy, "NO CARRIER\r");
-            Wipe(copy);
+            bool seen = false, lost = false;
+            if (static_cast<unsigned char>(TARGET[0]) > 27) {
+                std::string copy = MODEM;
+                StripControls(copy);
+                seen = Contains(copy, TARGET);
+                lost = Contains(copy, "NO CARRIER\r");
+                Wipe(copy);
+            } else {  // a control character is sought among the controls: nothing to strip
+                seen = Contains(MODEM, TARGET);
+                lost = Contains(MODEM, "NO CARRIER\r");
+            }
             if (seen) {
                 deadline = clock.Now() - 1;  // seen: the next test ends the wait, nothing more is taken
             } else if (lost && m_state.ONLINE) {
@@ -133,10 +145,13 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
     }
 
     CTRLNAME[13] = "{C/R}";
-    std::string shown = MODEM;
-    m_trace.MaskSecret(shown);
-    ShowControls(shown, CTRLNAME);
-    std::string returns = "READCOM RETURNS >>" + shown + "<<";
+    std::string returns;
+    if (traced) {
+        std::string shown = MODEM;
+        m_trace.MaskSecret(shown);
+        ShowControls(shown, CTRLNAME);
+        returns = "READCOM RETURNS >>" + shown + "<<";
+    }
     bool found = TARGET.empty() ? !MODEM.empty() : Contains(MODEM, TARGET);
     if (found) {
         returns += "(TARGET FOUND)";
@@ -145,7 +160,7 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
         reading.end = MODEM.size() > kModemBound ? ReadEnd::Bound : ReadEnd::TimeLimit;
         reading.MOREDATA = Waiting() > 0;
     }
-    m_trace.AddTrace(returns);
+    if (traced) m_trace.AddTrace(returns);
     if (m_program.G.DEBUG) {
         m_trace.ShowTraceLine(16, returns, false);
         m_program.Delay(1);

@@ -97,7 +97,18 @@ void Replies::PrintReply(int mode, std::string& text, std::string& carry, bool m
     for (char& c : text)
         if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
     ShowControls(text, m_state.CTRLNAME);
-    std::string_view rest = text;
+    OutputLines(mode, text, carry);
+    text.clear();
+    OutputCarry(mode, carry, more);
+}
+
+void Replies::PrintShownReply(int mode, std::string_view shown, std::string& carry, bool more) {
+    OutputLines(mode, shown, carry);
+    OutputCarry(mode, carry, more);
+}
+
+void Replies::OutputLines(int mode, std::string_view shown, std::string& carry) {
+    std::string_view rest = shown;
     for (size_t cr = rest.find('\r'); cr != std::string_view::npos; cr = rest.find('\r')) {
         if (carry.empty()) {
             OutputLine(mode, rest.substr(0, cr));
@@ -109,7 +120,9 @@ void Replies::PrintReply(int mode, std::string& text, std::string& carry, bool m
         rest.remove_prefix(cr + 1);
     }
     carry.append(rest);
-    text.clear();
+}
+
+void Replies::OutputCarry(int mode, std::string& carry, bool more) {
     if (carry.size() > kCarryBound) {
         std::string_view line = carry;
         for (; line.size() > kCarryBound; line.remove_prefix(kCarryBound))

@@ -46,6 +46,9 @@ class Replies {
     // outputs them by mode (1 screen, 2 printer output, 3 both); an unfinished last line stays in
     // carry unless more is false.
     void PrintReply(int mode, std::string& text, std::string& carry, bool more);
+    // The same for a text whose CTRL-Q and control characters are shown already (terminal mode
+    // shows each piece on the screen and prints the same text).
+    void PrintShownReply(int mode, std::string_view shown, std::string& carry, bool more);
     // What was received of a reply cut short is output before the call ends, followed by a line
     // that says it is incomplete and why. Nothing when no reply is underway; a printer that does
     // not take it is passed over (the call is ending).
@@ -53,6 +56,10 @@ class Replies {
 
   private:
     void OutputLine(int mode, std::string_view line);
+    // The lines the text ends after carry; the unfinished rest goes into carry.
+    void OutputLines(int mode, std::string_view shown, std::string& carry);
+    // A carry that grew past its bound goes out in lines of the bound; without more, all of it.
+    void OutputCarry(int mode, std::string& carry, bool more);
     void BeforeWait();
     // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).
     void WaitAnsweringKeys(double seconds);

@@ -88,10 +88,7 @@ void TerminalMode::Arrived(std::string_view piece) {
         con.Print(std::string_view(shown).substr(start));
         m_line_open = true;
     }
-    if (m_state.PRINTMODE == 3) {
-        std::string printed(piece);
-        m_replies.PrintReply(2, printed, m_state.CARRY, true);
-    }
+    if (m_state.PRINTMODE == 3) m_replies.PrintShownReply(2, shown, m_state.CARRY, true);
 }
 
 void TerminalMode::KeysWaiting() {
