@@ -7,6 +7,9 @@ namespace {
 // characters: it is never printed while printing is off.
 constexpr size_t kTypedBound = 4000;
 
+// READCOMs of an answer that comes without a pause between two looks at the keys: about 4 KB.
+constexpr int kPiecesPerKeyLook = 16;
+
 // Stops listening however the wait ends (F9 and F10 leave it by a program switch).
 struct Listening {
     Line& line;
@@ -59,10 +62,13 @@ void TerminalMode::ReceiveAnswer() {
     m_line_open = false;
     {
         Listening listening(m_line, this);
-        for (;;) {
+        for (int pieces = 1;; ++pieces) {
             Reading reading = m_line.READCOM(std::string(1, kCtrlQ), 6000);
             if (!ReplyGoesOn(reading)) break;
-            KeysWaiting();  // an answer that never pauses still lets F9 and F10 through
+            // An answer that never pauses still lets F9 and F10 through. A look at the keys is a
+            // system call, and a fast line fills a READCOM every few microseconds: every so many
+            // pieces is soon enough. (A line that pauses has its keys answered in READCOM's wait.)
+            if (pieces % kPiecesPerKeyLook == 0) KeysWaiting();
         }
     }
     m_state.reply = ReplyUnderway::No;
