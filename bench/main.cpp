@@ -1,6 +1,6 @@
 // krx_bench: measures the system's figures against their references and prints one table.
 //   krx_bench                 every figure
-//   krx_bench keys startup    only the named ones (waiting, terminal, keys, startup, delay, call)
+//   krx_bench keys startup    only the named ones (waiting, terminal, keys, startup, screens, delay, call)
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         {"terminal", "Terminal mode throughput", "wall and CPU <= 0.5 x picocom", TerminalThroughput},
         {"keys", "Screen output per keystroke", "every key < 20 bytes", KeystrokeOutput},
         {"startup", "Start-up and switching", "< 20 ms, < 5 ms", StartUpAndSwitching},
+        {"screens", "The next screen against curses", "<= the curses program", NextScreen},
         {"delay", "Timing accuracy of Delay", "< 2 ms", DelayAccuracy},
         {"call", "Whole call: overhead and peak memory", "< 1 %, < 8 MB", WholeCall},
     };
@@ -37,9 +38,10 @@ int main(int argc, char** argv) {
         bool known = false;
         for (const auto& f : figures) known = known || w == f.name;
         if (!known) {
-            std::fprintf(stderr,
-                         "krx_bench: unknown figure %s (waiting, terminal, keys, startup, delay, call)\n",
-                         w.c_str());
+            std::fprintf(
+                stderr,
+                "krx_bench: unknown figure %s (waiting, terminal, keys, startup, screens, delay, call)\n",
+                w.c_str());
             return 2;
         }
     }
