@@ -225,6 +225,14 @@ std::vector<Row> WholeCall() {
     if (waits.earliest <= -0.005)
         r.note += Format("; a write came %.1f ms before its wait was over", -waits.earliest * 1e3);
     if (!waits.unknown.empty()) r.note += "; a write the list of waits does not know: " + waits.unknown;
+    Row w;
+    w.figure = "Call: each write after its wait";
+    w.measured = Format("at most %.2f ms late", waits.latest * 1e3);
+    w.reference = Format("earliest %+.2f ms", waits.earliest * 1e3);
+    w.ratio = "-";
+    w.goal = "<= 1 ms late, none early";
+    w.verdict = sound && waits.latest <= 0.001 ? Verdict::Met : Verdict::NotMet;
+    w.note = "every write of the call against the end of the wait before it (the same model as the overhead)";
     Row m;
     m.figure = kMemoryFigure;
     m.measured = Format("%.1f MB", real.peak_mb);
@@ -233,7 +241,7 @@ std::vector<Row> WholeCall() {
     m.goal = "< 8 MB";
     m.verdict = real.peak_mb < 8 ? Verdict::Met : Verdict::NotMet;
     m.note = "maximum resident set size (VmHWM) of the one process that runs krx0 and then krx4";
-    return {r, m};
+    return {r, w, m};
 }
 
 }  // namespace krx::bench

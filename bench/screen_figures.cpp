@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kStarts = 30;
 constexpr int kSwitches = 30;
+constexpr int kFirstSwitches = 10;
 
 struct StartTimes {
     std::vector<double> to_intro, key_to_menu, choice_to_form;
@@ -161,6 +162,25 @@ std::vector<Row> NextScreen() {
         }
     }
     curses.Type("q");
+    krx->F(9);  // the office is the running program's until it ends
+    krx->WaitExit(5);
+    krx.reset();
+    // The first key after the start, when nothing of the next program has run yet.
+    std::vector<double> first_krx, first_curses;
+    const Choice& first = choices.front();
+    for (int i = 0; i < kFirstSwitches; ++i) {
+        auto k = StartAtMenu(work);
+        Expect(*k, k->WaitFor([&] { return Shows(*k, menu); }), "the main menu");
+        k->WaitForQuiet(0.05);
+        first_krx.push_back(Timed(
+            *k, [&] { k->Type(first.key); }, first.screen, first.what));
+        e2e::PtyProgram q(e2e::Launch("/usr/bin/python3").Args(args).In(work.path()));
+        Expect(q, q.WaitFor([&] { return Shows(q, menu); }), "the curses program's menu");
+        q.WaitForQuiet(0.05);
+        first_curses.push_back(Timed(
+            q, [&] { q.Type(first.key); }, first.screen, first.what));
+        q.Type("q");
+    }
     std::vector<Row> rows;
     auto row = [&](const std::string& figure, const std::vector<double>& k, const std::vector<double>& q) {
         Row r;
@@ -181,6 +201,9 @@ std::vector<Row> NextScreen() {
         "reverse video, and the cursor) shown by the emulator",
         kSwitches);
     rows.push_back(row("Next screen: F10 back to the menu", back_krx, back_curses));
+    rows.push_back(
+        row(Format("Next screen: first \"%s\" after the start", first.key), first_krx, first_curses));
+    rows.back().note = Format("median of %d fresh starts of each, taking turns", kFirstSwitches);
     return rows;
 }
 
