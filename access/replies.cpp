@@ -93,9 +93,13 @@ void Replies::OutputLine(int mode, std::string_view line) {
 
 // Lines are handed on as views into the text where they can be: only a line begun in carry is put
 // together, and only the unfinished rest is copied into carry.
+void EndLinesAtCtrlQ(std::string& text) {
+    for (size_t at = text.find(kCtrlQ); at != std::string::npos; at = text.find(kCtrlQ, at + 1))
+        text[at] = '\r';
+}
+
 void Replies::PrintReply(int mode, std::string& text, std::string& carry, bool more) {
-    for (char& c : text)
-        if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
+    EndLinesAtCtrlQ(text);
     ShowControls(text, m_state.CTRLNAME);
     OutputLines(mode, text, carry);
     text.clear();

@@ -22,6 +22,8 @@ enum class ReplyCut { ConnectionLost, CallEnded };
 
 // After this READCOM the reply goes on: no CTRL-Q yet, and READCOM stopped at its bound.
 bool ReplyGoesOn(const Reading& reading);
+// The end-of-reply mark ends the last line: each CTRL-Q becomes a carriage return.
+void EndLinesAtCtrlQ(std::string& text);
 
 class Replies {
   public:

@@ -81,8 +81,7 @@ void TerminalMode::ReceiveAnswer() {
 void TerminalMode::Arrived(std::string_view piece) {
     Console& con = m_program.con;
     std::string shown(piece);
-    for (char& c : shown)
-        if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
+    EndLinesAtCtrlQ(shown);
     ShowControls(shown, m_state.CTRLNAME);
     size_t start = 0;
     for (size_t cr = shown.find('\r'); cr != std::string::npos; cr = shown.find('\r', start)) {
