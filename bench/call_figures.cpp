@@ -231,8 +231,12 @@ std::vector<Row> WholeCall() {
     w.reference = Format("earliest %+.2f ms", waits.earliest * 1e3);
     w.ratio = "-";
     w.goal = "<= 1 ms late, none early";
-    w.verdict = sound && waits.latest <= 0.001 ? Verdict::Met : Verdict::NotMet;
-    w.note = "every write of the call against the end of the wait before it (the same model as the overhead)";
+    // The log gives times in whole milliseconds: a lateness is read to within a millisecond.
+    w.verdict = sound && waits.latest <= 0.001 + 1e-6 ? Verdict::Met : Verdict::NotMet;
+    w.note =
+        "every write of the call against the end of the wait before it (the same model as the overhead); the "
+        "simulator's log has times in milliseconds, so each lateness is read to within 1 ms (the Delay rows "
+        "measure a wait itself to the microsecond)";
     Row m;
     m.figure = kMemoryFigure;
     m.measured = Format("%.1f MB", real.peak_mb);
