@@ -24,7 +24,7 @@ std::string CallTrace::ShownReceived(const std::string& text) const {
 }
 
 void CallTrace::AddTrace(const std::string& text) {
-    if (m_state.TRACENEXT < 250) {
+    if (Tracing()) {
         std::string& entry = G.TRACE[static_cast<size_t>(m_state.TRACENEXT)];
         entry = text;
         MaskSecret(entry);

@@ -100,11 +100,26 @@ void Replies::OutputLine(PrintMode mode, std::string_view line) {
 
 // Lines are handed on as views into the text where they can be: only a line begun in carry is put
 // together, and only the unfinished rest is copied into carry.
+void EndLinesAtCtrlQ(std::string& text) {
+    for (size_t at = text.find(kCtrlQ); at != std::string::npos; at = text.find(kCtrlQ, at + 1))
+        text[at] = '\r';  // the end-of-reply mark ends the last line
+}
+
 void Replies::PrintReply(PrintMode mode, std::string& text, std::string& carry, bool more) {
-    for (char& c : text)
-        if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
+    EndLinesAtCtrlQ(text);
     ShowControls(text, m_state.CTRLNAME);
-    std::string_view rest = text;
+    OutputLines(mode, text, carry);
+    text.clear();
+    OutputCarry(mode, carry, more);
+}
+
+void Replies::PrintShownReply(PrintMode mode, std::string_view shown, std::string& carry, bool more) {
+    OutputLines(mode, shown, carry);
+    OutputCarry(mode, carry, more);
+}
+
+void Replies::OutputLines(PrintMode mode, std::string_view shown, std::string& carry) {
+    std::string_view rest = shown;
     for (size_t cr = rest.find('\r'); cr != std::string_view::npos; cr = rest.find('\r')) {
         if (carry.empty()) {
             OutputLine(mode, rest.substr(0, cr));
@@ -116,7 +131,9 @@ void Replies::PrintReply(PrintMode mode, std::string& text, std::string& carry, 
         rest.remove_prefix(cr + 1);
     }
     carry.append(rest);
-    text.clear();
+}
+
+void Replies::OutputCarry(PrintMode mode, std::string& carry, bool more) {
     if (carry.size() > kCarryBound) {
         std::string_view line = carry;
         for (; line.size() > kCarryBound; line.remove_prefix(kCarryBound))

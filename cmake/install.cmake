@@ -65,6 +65,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Keys credit report inquiries, subscriber d
  sends them to the credit bureau over a Hayes modem and prints the replies.")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened when a tls: port is first used rather than linked, so the library scan does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Installed into a staging folder with DESTDIR, so the install rules see the package's own prefix
