@@ -5,7 +5,9 @@
 #include "access/outgoing_requests.hpp"
 #include "access/request_loading.hpp"
 #include "access/resend_question.hpp"
+#include "access/stored_defaults.hpp"
 #include "commons/defaults_file.hpp"
+#include "platform/base/fit_text.hpp"
 
 namespace krx {
 namespace {
@@ -33,15 +35,10 @@ struct CodeHandOver {
 
 AccessProgram::AccessProgram(Platform& platform, SharedState& g) : Program(platform, g) {
     // Told once; the call goes on without the log. The status line has room for 80 characters: a
-    // long folder is left out there (the trace keeps the whole text).
+    // long path is shortened in its middle there (the trace keeps the whole text).
     m_log.on_failure = [this](const std::string& problem) {
         m_trace.AddTrace("LOG FAILS >>" + problem + "<<");
-        std::string shown = problem;
-        const std::string& path = m_log.path();
-        size_t at = shown.find(path);
-        if (shown.size() > 80 && at != std::string::npos)
-            shown.replace(at, path.size(), path.substr(path.find_last_of('/') + 1));
-        ShowMessage(shown.substr(0, 80));
+        ShowMessage(FitWithin(problem, m_log.path()));
     };
 }
 
@@ -70,6 +67,8 @@ CallOutcome AccessProgram::Access() {
             !Printable(dial_type) || (dial_type.empty() && StoredDefaultsCharacter(sys.files, 9) >= 0);
         if (m_state.defaults.auto_dial && dial_type_refused)
             return CallOutcome(CallOutcome::Kind::DialTypeRefused);
+        if (std::optional<RuleRefusal> refused = RefusedCallDefault(G, sys.files))
+            return CallOutcome::DefaultRefused(refused->Message());
         AccessForm();
         if (std::optional<CallOutcome> refused = BeforeTheCall()) return *refused;
         KeyLegend();
@@ -216,6 +215,12 @@ int AccessProgram::RefusedField(int fields, int purpose_field) {
                         (code < 128 ? " holds a control character; check defaults"
                                     : " holds a character that cannot be sent; check defaults"));
             return i;
+        }
+        if (i <= 3 && value.empty()) {
+            if (auto refused = RefusedFormDefault(sys.files, stored_line[i])) {
+                ShowMessage(refused->Message());
+                return i;
+            }
         }
         if (i == 4 && value.empty()) {
             ShowMessage("The security code is missing; please type it");

@@ -21,6 +21,9 @@
 //   call_ledger, outgoing_requests, resend_question
 //                  the call's events in the inquiry ledger, the requests it will send, and the
 //                  question before sending again what was answered lately
+//   stored_defaults
+//                  the DEFAULT.DAT values a call uses, refused before the port opens when the
+//                  defaults editor would refuse them
 //
 // Run: start-up and the access form, the inquiry ledger opened and the requests answered lately
 // looked up (both before the port opens), then the call: printer output, serial port, modem check and

@@ -109,6 +109,15 @@ void CallEnding::EndCall(const CallOutcome& outcome) {
             Say("The dial type holds a control character; check defaults");
             Record(outcome);
             break;
+        case Kind::DefaultRefused: {
+            // Said for long enough to be read, even when the stored message pause is what is wrong.
+            std::string pause = m_program.G.PAUSE;
+            if (Val(pause) < 1) m_program.G.PAUSE = "3";
+            Say(outcome.text);
+            m_program.G.PAUSE = pause;
+            Record(outcome);
+            break;
+        }
         case Kind::PrinterRefused:
             Say("Invalid Printer port ID; check defaults");
             Record(outcome);

@@ -10,6 +10,12 @@ CallOutcome CallOutcome::FileNotLoaded(std::string fault) {
     return o;
 }
 
+CallOutcome CallOutcome::DefaultRefused(std::string message) {
+    CallOutcome o(Kind::DefaultRefused);
+    o.text = std::move(message);
+    return o;
+}
+
 CallOutcome CallOutcome::AccessUnknown(std::string access) {
     CallOutcome o(Kind::AccessUnknown);
     o.text = std::move(access);
@@ -79,6 +85,8 @@ std::string CallOutcome::Word() const {
             return "no defaults loaded";
         case Kind::DialTypeRefused:
             return "the dial type cannot be sent";
+        case Kind::DefaultRefused:
+            return "a stored default the editor would refuse";
         case Kind::LedgerRefused:
             return "the inquiry ledger cannot be written, no call made";
         case Kind::LedgerFailed:

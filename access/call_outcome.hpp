@@ -30,6 +30,7 @@ struct CallOutcome {
         AccessUnknown,     // G.ACCESS names no access kind (text: G.ACCESS)
         NoDefaults,        // no communications defaults are loaded
         DialTypeRefused,   // the dial type cannot go on the line
+        DefaultRefused,    // a DEFAULT.DAT value the defaults editor would refuse (text: the message)
         PrinterRefused,    // the printer of the defaults is no printer port
         LedgerRefused,     // the inquiry ledger cannot be written, so no call is made (text: why)
         LedgerFailed,      // the inquiry ledger could not be written during the call (text: why)
@@ -42,6 +43,8 @@ struct CallOutcome {
 
     static CallOutcome FileNotLoaded(std::string fault);
     static CallOutcome AccessUnknown(std::string access);
+    // message: which DEFAULT.DAT value, what it holds and why the editor would refuse it.
+    static CallOutcome DefaultRefused(std::string message);
     // port: n of COMn; refusal: the gateway's reason for a certificate it does not trust, shown
     // after the message ("" for none); reason: the device and the system's reason.
     static CallOutcome PortNotOpened(std::string port, std::string refusal, std::string reason);

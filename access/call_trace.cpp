@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commons/text.hpp"
+#include "platform/base/fit_text.hpp"
 
 namespace krx {
 
@@ -23,7 +24,7 @@ std::string CallTrace::ShownReceived(const std::string& text) const {
 }
 
 void CallTrace::AddTrace(const std::string& text) {
-    if (m_state.TRACENEXT < 250) {
+    if (Tracing()) {
         std::string& entry = G.TRACE[static_cast<size_t>(m_state.TRACENEXT)];
         entry = text;
         MaskSecret(entry);
@@ -37,7 +38,8 @@ void CallTrace::ShowProgress(const std::string& text) {
     ShowCentred(m_state.PROGRESSROW, text);
 }
 
-void CallTrace::ShowCentred(int row, const std::string& text) {
+void CallTrace::ShowCentred(int row, const std::string& line) {
+    const std::string text = ShortenMiddle(line, kRowWidth);  // one row, never wrapped
     int cursor_row = con.Row(), cursor_col = con.Col();
     con.Normal();
     con.PrintAt(row, 1, std::string(80, ' '));

@@ -13,12 +13,16 @@
 
 namespace krx {
 
+inline constexpr int kTraceLines = 250;
+
 class CallTrace {
   public:
     CallTrace(SharedState& g, Console& console, CallState& state, SessionLog& log)
         : G(g), con(console), m_state(state), m_log(log) {}
 
     void AddTrace(const std::string& text);
+    // The trace still takes lines: it holds the first 250 of a call.
+    bool Tracing() const { return m_state.TRACENEXT < kTraceLines; }
     void ShowProgress(const std::string& text);
     // The text centred on the row (erased first) in normal colours; the cursor stays where it was.
     void ShowCentred(int row, const std::string& text);

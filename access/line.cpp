@@ -99,13 +99,18 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
     // Cleansed and sized for a whole read: it may hold, or come to hold, a log-in text echoed back.
     SecretText::Erase(MODEM);
     MODEM.reserve(kModemBound + kReadChunk + 1);
-    std::string target = TARGET;
-    ShowControls(target, CTRLNAME);
-    std::string seeking = "READCOM SEEKING >>" + target + "<<";
-    m_trace.AddTrace(seeking);
-    if (m_program.G.DEBUG) {
-        for (int r = 15; r <= 20; ++r) m_program.con.PrintAt(r, 1, std::string(80, ' '));
-        m_trace.ShowTraceLine(15, seeking, true);
+    // The trace lines are put together only where they go somewhere: a reply shown in terminal
+    // mode calls READCOM for every few hundred characters, long after the trace is full.
+    bool traced = m_trace.Tracing() || m_program.G.DEBUG;
+    if (traced) {
+        std::string target = TARGET;
+        ShowControls(target, CTRLNAME);
+        std::string seeking = "READCOM SEEKING >>" + target + "<<";
+        m_trace.AddTrace(seeking);
+        if (m_program.G.DEBUG) {
+            for (int r = 15; r <= 20; ++r) m_program.con.PrintAt(r, 1, std::string(80, ' '));
+            m_trace.ShowTraceLine(15, seeking, true);
+        }
     }
 
     Clock& clock = sys.clock;
@@ -159,10 +164,13 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
     }
 
     CTRLNAME[13] = "{C/R}";
-    std::string shown = MODEM;
-    m_trace.MaskSecret(shown);
-    ShowControls(shown, CTRLNAME);
-    std::string returns = "READCOM RETURNS >>" + shown + "<<";
+    std::string returns;
+    if (traced) {
+        std::string shown = MODEM;
+        m_trace.MaskSecret(shown);
+        ShowControls(shown, CTRLNAME);
+        returns = "READCOM RETURNS >>" + shown + "<<";
+    }
     bool found = TARGET.empty() ? !MODEM.empty() : Contains(MODEM, TARGET);
     if (found) {
         returns += "(TARGET FOUND)";
@@ -171,7 +179,7 @@ Reading Line::READCOM(const std::string& TARGET, float TIMELIMIT) {
         reading.end = MODEM.size() > kModemBound ? ReadEnd::Bound : ReadEnd::TimeLimit;
         reading.MOREDATA = Waiting() > 0;
     }
-    m_trace.AddTrace(returns);
+    if (traced) m_trace.AddTrace(returns);
     if (m_program.G.DEBUG) {
         m_trace.ShowTraceLine(16, returns, false);
         m_program.Delay(1);

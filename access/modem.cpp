@@ -3,6 +3,7 @@
 #include <string>
 
 #include "access/call_keys.hpp"
+#include "platform/base/fit_text.hpp"
 
 namespace krx {
 
@@ -15,6 +16,7 @@ std::optional<CallOutcome> Modem::OpenSerialPort() {
         m_watcher.CheckKeys();
         m_trace.ShowProgress("Opening Communications Port " + defaults.port + " at " + defaults.baud +
                              " Baud");
+        m_program.con.Present();  // opening a network port takes a while: the progress shows meanwhile
         SerialPorts* serial = m_program.sys.serial;
         OpenResult opened = serial ? serial->Open(device)
                                    : OpenResult{nullptr, SerialStatus::NoDevice, "no serial ports", 0, {}};
@@ -42,9 +44,9 @@ std::optional<CallOutcome> Modem::OpenSerialPort() {
 void Modem::ShowOpenFailure(const OpenResult& opened) {
     int row = m_state.PROGRESSROW + 1;
     std::string whole = OpenFailureText(opened);
-    if (whole.size() <= 80) return m_trace.ShowCentred(row, whole);
-    m_trace.ShowCentred(row, (opened.device + ":").substr(0, 80));
-    m_trace.ShowCentred(row + 1, opened.detail.substr(0, 80));
+    if (whole.size() <= kRowWidth) return m_trace.ShowCentred(row, whole);
+    m_trace.ShowCentred(row, ShortenMiddle(opened.device + ":", kRowWidth));
+    m_trace.ShowCentred(row + 1, opened.detail);
 }
 
 std::optional<CallOutcome> Modem::ModemCheck() {

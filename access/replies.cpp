@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/base/fit_text.hpp"
+
 namespace krx {
 namespace {
 
@@ -68,9 +70,19 @@ std::optional<CallOutcome> Replies::OpenPrinterOutput() {
         if (!printer) return CallOutcome(CallOutcome::Kind::PrinterRefused);
         m_trace.ShowProgress("Initializing printer");
         // A line holding one blank tests that the printer takes data.
-        if (m_printer.OpenPort(m_program.sys.printers, *printer) && m_printer.WriteLine(" ") &&
-            m_printer.Flush())
+        Printers& printers = m_program.sys.printers;
+        bool opened = m_printer.OpenPort(printers, *printer);
+        if (opened && m_printer.WriteLine(" ") && m_printer.Flush()) {
+            if (m_not_ready_shown) m_trace.ShowCentred(NotReadyRow(), "");
+            m_not_ready_shown = false;
             return std::nullopt;
+        }
+        // Which file or device, and the system's reason, below the progress line while the message
+        // comes and goes.
+        std::string why =
+            opened ? "LPT" + std::to_string(*printer) + " does not take the test line" : printers.failure();
+        m_trace.ShowCentred(NotReadyRow(), FitWithin(why, printers.failed_target()));
+        m_not_ready_shown = true;
         m_program.ShowMessage("Your printer is not ready; Please prepare it");
         m_printer.Close();
         WaitAnsweringKeys(kPrinterRetryPause);
@@ -88,11 +100,26 @@ void Replies::OutputLine(PrintMode mode, std::string_view line) {
 
 // Lines are handed on as views into the text where they can be: only a line begun in carry is put
 // together, and only the unfinished rest is copied into carry.
+void EndLinesAtCtrlQ(std::string& text) {
+    for (size_t at = text.find(kCtrlQ); at != std::string::npos; at = text.find(kCtrlQ, at + 1))
+        text[at] = '\r';  // the end-of-reply mark ends the last line
+}
+
 void Replies::PrintReply(PrintMode mode, std::string& text, std::string& carry, bool more) {
-    for (char& c : text)
-        if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
+    EndLinesAtCtrlQ(text);
     ShowControls(text, m_state.CTRLNAME);
-    std::string_view rest = text;
+    OutputLines(mode, text, carry);
+    text.clear();
+    OutputCarry(mode, carry, more);
+}
+
+void Replies::PrintShownReply(PrintMode mode, std::string_view shown, std::string& carry, bool more) {
+    OutputLines(mode, shown, carry);
+    OutputCarry(mode, carry, more);
+}
+
+void Replies::OutputLines(PrintMode mode, std::string_view shown, std::string& carry) {
+    std::string_view rest = shown;
     for (size_t cr = rest.find('\r'); cr != std::string_view::npos; cr = rest.find('\r')) {
         if (carry.empty()) {
             OutputLine(mode, rest.substr(0, cr));
@@ -104,7 +131,9 @@ void Replies::PrintReply(PrintMode mode, std::string& text, std::string& carry, 
         rest.remove_prefix(cr + 1);
     }
     carry.append(rest);
-    text.clear();
+}
+
+void Replies::OutputCarry(PrintMode mode, std::string& carry, bool more) {
     if (carry.size() > kCarryBound) {
         std::string_view line = carry;
         for (; line.size() > kCarryBound; line.remove_prefix(kCarryBound))

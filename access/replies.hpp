@@ -24,6 +24,8 @@ enum class ReplyCut { ConnectionLost, CallEnded };
 
 // After this READCOM the reply goes on: no CTRL-Q yet, and READCOM stopped at its bound.
 bool ReplyGoesOn(const Reading& reading);
+// The end-of-reply mark ends the last line: each CTRL-Q becomes a carriage return.
+void EndLinesAtCtrlQ(std::string& text);
 
 class Replies {
   public:
@@ -48,6 +50,9 @@ class Replies {
     // Cuts text (consumed) into lines after carry, with control characters shown as their tags, and
     // outputs them by mode; an unfinished last line stays in carry unless more is false.
     void PrintReply(PrintMode mode, std::string& text, std::string& carry, bool more);
+    // The same for a text whose CTRL-Q and control characters are shown already (terminal mode
+    // shows each piece on the screen and prints the same text).
+    void PrintShownReply(PrintMode mode, std::string_view shown, std::string& carry, bool more);
     // What was received of a reply cut short is output before the call ends, followed by a line
     // that says it is incomplete and why. Nothing when no reply is underway; a printer that does
     // not take it is passed over (the call is ending).
@@ -55,6 +60,10 @@ class Replies {
 
   private:
     void OutputLine(PrintMode mode, std::string_view line);
+    // The lines the text ends after carry; the unfinished rest goes into carry.
+    void OutputLines(PrintMode mode, std::string_view shown, std::string& carry);
+    // A carry that grew past its bound goes out in lines of the bound; without more, all of it.
+    void OutputCarry(PrintMode mode, std::string& carry, bool more);
     void BeforeWait();
     // Sleeps until the deadline, answering keys meanwhile (F9 and F10 end the call).
     void WaitAnsweringKeys(double seconds);
@@ -66,6 +75,9 @@ class Replies {
     LineWatcher& m_watcher;
     PrinterOutput m_printer;
     std::function<void()> m_previous_before_wait;
+    // Why the printer is not ready stands on the row below the progress line.
+    bool m_not_ready_shown = false;
+    int NotReadyRow() const { return static_cast<int>(m_state.PROGRESSROW) + 1; }
 };
 
 }  // namespace krx

@@ -9,6 +9,9 @@ namespace {
 // characters: it is never printed while printing is off.
 constexpr size_t kTypedBound = 4000;
 
+// READCOMs of an answer that comes without a pause between two looks at the keys: about 4 KB.
+constexpr int kPiecesPerKeyLook = 16;
+
 // Stops listening however the wait ends (F9 and F10 leave it as CallEnded).
 struct Listening {
     Line& line;
@@ -61,10 +64,13 @@ void TerminalMode::ReceiveAnswer() {
     m_line_open = false;
     {
         Listening listening(m_line, this);
-        for (;;) {
+        for (int pieces = 1;; ++pieces) {
             Reading reading = m_line.READCOM(std::string(1, kCtrlQ), 6000);
             if (!ReplyGoesOn(reading)) break;
-            KeysWaiting();  // an answer that never pauses still lets F9 and F10 through
+            // An answer that never pauses still lets F9 and F10 through. A look at the keys is a
+            // system call, and a fast line fills a READCOM every few microseconds: every so many
+            // pieces is soon enough. (A line that pauses has its keys answered in READCOM's wait.)
+            if (pieces % kPiecesPerKeyLook == 0) KeysWaiting();
         }
     }
     m_state.reply = ReplyUnderway::No;
@@ -78,8 +84,7 @@ void TerminalMode::ReceiveAnswer() {
 void TerminalMode::Arrived(std::string_view piece) {
     Console& con = m_program.con;
     std::string shown(piece);
-    for (char& c : shown)
-        if (c == kCtrlQ) c = '\r';  // the end-of-reply mark ends the last line
+    EndLinesAtCtrlQ(shown);
     ShowControls(shown, m_state.CTRLNAME);
     size_t start = 0;
     for (size_t cr = shown.find('\r'); cr != std::string::npos; cr = shown.find('\r', start)) {
@@ -91,10 +96,8 @@ void TerminalMode::Arrived(std::string_view piece) {
         con.Print(std::string_view(shown).substr(start));
         m_line_open = true;
     }
-    if (m_state.PRINTMODE == PrintMode::Both) {
-        std::string printed(piece);
-        m_replies.PrintReply(PrintMode::Printer, printed, m_state.CARRY, true);
-    }
+    if (m_state.PRINTMODE == PrintMode::Both)
+        m_replies.PrintShownReply(PrintMode::Printer, shown, m_state.CARRY, true);
 }
 
 void TerminalMode::KeysWaiting() {

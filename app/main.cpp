@@ -14,9 +14,11 @@
 #include "platform/files/files.hpp"
 #include "platform/files/office_lock.hpp"
 #include "platform/files/printer.hpp"
+#include "platform/ports/port_checks.hpp"
 #include "platform/ports/serial.hpp"
 #include "platform/screen/screen_facility.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "requests/kept_aside.hpp"
 #include "requests/own_temporaries.hpp"
 #include "retention/retain_at_start.hpp"
 #include "sim/sim_port.hpp"
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
     // file and no debugger of the same user gets at them, unless the installer allows it (CORE).
     std::optional<NoCoreFiles> no_core_files(std::in_place);
     std::optional<NotDumpable> not_dumpable(std::in_place);
-    if (AnswerStandardOption(argc, argv)) return 0;
+    if (auto answered = AnswerCommandLine(argc, argv)) return *answered;
     InstallProcessEnding();
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
         settings.AddProblem("The SIM setting: " + sim_error + "; the simulator runs without its options");
         sim_config = sim::Config{};
     }
+    for (std::string& problem : PortSettingProblems(settings)) settings.AddProblem(std::move(problem));
     // Also on the screen, in the start-up report; here for whoever reads the terminal afterwards.
     for (const auto& problem : settings.problems())
         std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], InUseMessage(office).c_str());
         return 1;
     }
+    if (!office.problem.empty()) settings.AddProblem(office.problem);
     FileStore files(settings);
     // With the office lock held no other copy is writing here: what earlier saves left is removed.
     for (const std::string& line : RemoveOwnLeftOvers(files)) settings.AddProblem(line);
@@ -71,6 +75,8 @@ int main(int argc, char** argv) {
     // Consumer data kept past RETAIN_DAYS, named (or removed) while the office lock is held.
     for (std::string& line : RetainAtStart(settings, clock, LedgerRecorder(settings, clock, "at start-up")))
         settings.AddProblem(std::move(line));
+    // What an earlier ending saved aside is named at every start until it is keyed again.
+    for (std::string& kept : SavedCopiesReport(files)) settings.AddProblem(std::move(kept));
     SettingsPrinters printers(settings);
     SettingsSerialPorts serial(settings, clock);
     sim::SimBackEnd simulator(clock, sim_config);

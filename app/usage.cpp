@@ -17,10 +17,14 @@ const char* const kWhat[] = {
     "bureau access: one call to the credit bureau", "the defaults editor (DEFAULT.DAT)",
 };
 
+void PrintUsage(std::FILE* out, const char* name, ProgramId id) {
+    std::fprintf(out, "Usage: %s%s\n", name, id == ProgramId::KRX0 ? " [CREDIT]" : "");
+    std::fprintf(out, "       %s -h | --help | -V | --version\n", name);
+}
+
 void PrintHelp(const char* name, ProgramId id) {
-    std::printf("Usage: %s%s\n", name, id == ProgramId::KRX0 ? " [CREDIT]" : "");
-    std::printf("       %s --help | --version\n\n", name);
-    std::printf("KRX direct access terminal, %s.\n", kWhat[static_cast<int>(id)]);
+    PrintUsage(stdout, name, id);
+    std::printf("\nKRX direct access terminal, %s.\n", kWhat[static_cast<int>(id)]);
     if (id == ProgramId::KRX0)
         std::printf("CREDIT offers the full menu; any other word, or none, the DTEC service menu.\n");
     if (id == ProgramId::KRX4)
@@ -30,27 +34,40 @@ void PrintHelp(const char* name, ProgramId id) {
     std::printf(
         "\nThe programs krx0 ... krx5 are one executable chosen by its name; operators start krx0.\n"
         "The working directory holds DEFAULT.DAT, the request files and krx.conf, which names the\n"
-        "serial ports (COM1, COM2: a device or \"sim\"), the printers (LPT1 ... LPT9: a device, a file or\n"
-        "|command) and the drive folders (A ... E); KRX_<KEY> environment variables override it.\n"
+        "serial ports (COM1, COM2: a device such as /dev/ttyUSB0, tcp:HOST:PORT for a serial device\n"
+        "server, tls:HOST:PORT for a modem gateway over TLS, or \"sim\" for the built-in simulator),\n"
+        "the printers (LPT1 ... LPT9: a device, a file or |command) and the drive folders (A ... E);\n"
+        "KRX_<KEY> environment variables override it.\n"
         "Needs a terminal of at least 80 columns by 25 rows. See krx(1).\n");
     std::printf("The installed screens and help text: %s\n", InstalledDataDir().c_str());
 }
 
+bool Is(const char* arg, const char* short_form, const char* long_form) {
+    return std::strcmp(arg, short_form) == 0 || std::strcmp(arg, long_form) == 0;
+}
+
 }  // namespace
 
-bool AnswerStandardOption(int argc, char** argv) {
-    if (argc < 2) return false;
+std::optional<int> AnswerCommandLine(int argc, char** argv) {
     const char* base = std::strrchr(argv[0], '/');
     base = base ? base + 1 : argv[0];
-    if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s (KRX direct access terminal) %s\n", base, kVersion);
-        return true;
+    ProgramId id = ProgramForName(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] != '-') continue;  // a word: the run mode
+        if (Is(arg, "-V", "--version")) {
+            std::printf("%s (KRX direct access terminal) %s\n", base, kVersion);
+            return 0;
+        }
+        if (Is(arg, "-h", "--help")) {
+            PrintHelp(base, id);
+            return 0;
+        }
+        std::fprintf(stderr, "%s: %s is not an option\n", base, arg);
+        PrintUsage(stderr, base, id);
+        return 2;
     }
-    if (std::strcmp(argv[1], "--help") == 0) {
-        PrintHelp(base, ProgramForName(argv[0]));
-        return true;
-    }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace krx

@@ -106,9 +106,10 @@ double Arrival(const std::vector<Chunk>& line, const std::string& target, double
 // before it ends.
 struct MandatedWaits {
     double total = 0;
-    double latest = 0;    // the latest write, in seconds past its due time
-    double earliest = 0;  // the earliest (negative: a wait shorter than mandated)
-    std::string unknown;  // a write the model does not know, if any
+    double latest = 0;         // the latest write, in seconds past its due time
+    double earliest = 0;       // the earliest (negative: a wait shorter than mandated)
+    std::string unknown;       // a write the model does not know, if any
+    std::string latest_write;  // the write that came latest after its wait
 };
 
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
@@ -161,6 +162,7 @@ MandatedWaits WaitsOf(const std::vector<Chunk>& line) {
         }
         double late = writes[k + 1].time - due;
         m.total += due - t;
+        if (late > m.latest) m.latest_write = writes[k + 1].bytes;
         m.latest = std::max(m.latest, late);
         m.earliest = std::min(m.earliest, late);
     }
@@ -225,6 +227,23 @@ std::vector<Row> WholeCall() {
     if (waits.earliest <= -0.005)
         r.note += Format("; a write came %.1f ms before its wait was over", -waits.earliest * 1e3);
     if (!waits.unknown.empty()) r.note += "; a write the list of waits does not know: " + waits.unknown;
+    Row w;
+    w.figure = "Call: each write after its wait";
+    w.measured = Format("at most %.2f ms late", waits.latest * 1e3);
+    w.reference = Format("earliest %+.2f ms", waits.earliest * 1e3);
+    w.ratio = "-";
+    w.goal = "<= 1 ms late, none early";
+    // The log gives times in whole milliseconds: a lateness is read to within a millisecond.
+    w.verdict = sound && waits.latest <= 0.001 + 1e-6 ? Verdict::Met : Verdict::NotMet;
+    std::string latest = waits.latest_write;
+    for (char& c : latest)
+        if (static_cast<unsigned char>(c) < 32) c = '.';
+    w.note =
+        "the latest: \"" + latest +
+        "\"; every write of the call against the end of the wait before it (the same model as the overhead); "
+        "the "
+        "simulator's log has times in milliseconds, so each lateness is read to within 1 ms (the Delay rows "
+        "measure a wait itself to the microsecond)";
     Row m;
     m.figure = kMemoryFigure;
     m.measured = Format("%.1f MB", real.peak_mb);
@@ -233,7 +252,7 @@ std::vector<Row> WholeCall() {
     m.goal = "< 8 MB";
     m.verdict = real.peak_mb < 8 ? Verdict::Met : Verdict::NotMet;
     m.note = "maximum resident set size (VmHWM) of the one process that runs krx0 and then krx4";
-    return {r, m};
+    return {r, w, m};
 }
 
 }  // namespace krx::bench

@@ -76,8 +76,8 @@ std::vector<Row> DelayAccuracy() {
         r.measured = Format("%+.3f ms (worst of %d)", worst, w.repeats);
         r.reference = Format("nanosleep %+.3f, poll %+.3f ms", floor, poll);
         r.ratio = std::fabs(floor) > 1e-6 ? Format("%.1f", std::fabs(worst) / std::fabs(floor)) : "-";
-        r.goal = "< 2 ms";
-        r.verdict = std::fabs(worst) < 2 ? Verdict::Met : Verdict::NotMet;
+        r.goal = "< 1 ms";
+        r.verdict = std::fabs(worst) < 1 ? Verdict::Met : Verdict::NotMet;
         rows.push_back(r);
     }
     rows.back().note =

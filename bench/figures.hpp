@@ -16,6 +16,11 @@ std::vector<Row> TerminalThroughput();
 std::vector<Row> KeystrokeOutput();
 // exec of krx0 CREDIT to the drawn intro and menu, and a menu choice to the drawn form.
 std::vector<Row> StartUpAndSwitching();
+// A key at the main menu to the next screen wholly drawn, and F10 back, against a small Python
+// curses program drawing the same screens.
+std::vector<Row> NextScreen();
+// krx0's resident memory at the main menu, beside picocom's.
+std::vector<Row> MenuMemory();
 // The error of Delay on the real clock.
 std::vector<Row> DelayAccuracy();
 // A whole CREDIT call against the built-in simulator: its overhead over the waits it must make,

@@ -1,6 +1,7 @@
 // krx_bench: measures the system's figures against their references and prints one table.
 //   krx_bench                 every figure
-//   krx_bench keys startup    only the named ones (waiting, terminal, keys, startup, delay, call, ledger)
+//   krx_bench keys startup    only the named ones (waiting, terminal, keys, startup, screens, memory, delay,
+//   call, ledger)
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -26,10 +27,12 @@ int main(int argc, char** argv) {
     using namespace krx::bench;
     const Figure figures[] = {
         {"waiting", "CPU while waiting", "< 0.01 CPU s/s, <= 1 wake-up/s", WaitingCpu},
-        {"terminal", "Terminal mode throughput", "wall and CPU <= 0.5 x picocom", TerminalThroughput},
+        {"terminal", "Terminal mode throughput", "against picocom, C-Kermit and cat", TerminalThroughput},
         {"keys", "Screen output per keystroke", "every key < 20 bytes", KeystrokeOutput},
         {"startup", "Start-up and switching", "< 20 ms, < 5 ms", StartUpAndSwitching},
-        {"delay", "Timing accuracy of Delay", "< 2 ms", DelayAccuracy},
+        {"screens", "The next screen against curses", "<= the curses program", NextScreen},
+        {"memory", "Resident memory at the menu", "<= 5 MB", MenuMemory},
+        {"delay", "Timing accuracy of Delay", "< 1 ms", DelayAccuracy},
         {"call", "Whole call: overhead and peak memory", "< 1 %, < 8 MB", WholeCall},
         {"ledger", "Inquiry ledger: append, verify, look-up", "< 1 ms, < 2 s", LedgerFigures},
     };
@@ -38,10 +41,10 @@ int main(int argc, char** argv) {
         bool known = false;
         for (const auto& f : figures) known = known || w == f.name;
         if (!known) {
-            std::fprintf(
-                stderr,
-                "krx_bench: unknown figure %s (waiting, terminal, keys, startup, delay, call, ledger)\n",
-                w.c_str());
+            std::fprintf(stderr,
+                         "krx_bench: unknown figure %s (waiting, terminal, keys, startup, screens, memory, "
+                         "delay, call, ledger)\n",
+                         w.c_str());
             return 2;
         }
     }

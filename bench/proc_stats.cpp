@@ -36,6 +36,19 @@ std::optional<long> StatusField(const std::string& path, const std::string& name
     return std::nullopt;
 }
 
+// The process and its descendants, the process first.
+std::vector<pid_t> Tree(pid_t pid) {
+    std::vector<pid_t> all{pid};
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (const auto& task : Threads(all[i])) {
+            std::ifstream children(task + "/children");
+            pid_t child = 0;
+            while (children >> child) all.push_back(child);
+        }
+    }
+    return all;
+}
+
 }  // namespace
 
 double WallNow() {
@@ -60,6 +73,33 @@ std::optional<ProcessSample> SampleProcess(pid_t pid) {
     s.read_calls = StatusField(io, "syscr").value_or(0);
     s.write_calls = StatusField(io, "syscw").value_or(0);
     return s;
+}
+
+std::optional<ProcessSample> SampleTree(pid_t pid) {
+    std::optional<ProcessSample> total;
+    for (pid_t p : Tree(pid)) {
+        auto s = SampleProcess(p);
+        if (!s) {
+            if (!total) return std::nullopt;
+            continue;  // a child that ended meanwhile
+        }
+        if (!total) {
+            total = s;
+            continue;
+        }
+        total->cpu_seconds += s->cpu_seconds;
+        total->voluntary_switches += s->voluntary_switches;
+        total->read_calls += s->read_calls;
+        total->write_calls += s->write_calls;
+    }
+    return total;
+}
+
+std::optional<double> TreePeakResidentMB(pid_t pid) {
+    std::optional<double> total;
+    for (pid_t p : Tree(pid))
+        if (auto mb = PeakResidentMB(p)) total = total.value_or(0) + *mb;
+    return total;
 }
 
 std::optional<double> PeakResidentMB(pid_t pid) {

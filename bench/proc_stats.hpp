@@ -22,6 +22,12 @@ struct ProcessSample {
 
 // Reads /proc for a live process; nullopt when it is gone.
 std::optional<ProcessSample> SampleProcess(pid_t pid);
+// The same for the process and all its descendants together (a program that forks or runs
+// threads to do its work); nullopt when the process is gone.
+std::optional<ProcessSample> SampleTree(pid_t pid);
+
+// The process and its descendants' peak resident memory (VmHWM) added up, in MB.
+std::optional<double> TreePeakResidentMB(pid_t pid);
 
 // The most memory the process has had resident so far (VmHWM), in MB of 2^20 bytes.
 std::optional<double> PeakResidentMB(pid_t pid);

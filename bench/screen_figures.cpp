@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kStarts = 30;
 constexpr int kSwitches = 30;
+constexpr int kFirstSwitches = 10;
 
 struct StartTimes {
     std::vector<double> to_intro, key_to_menu, choice_to_form;
@@ -73,7 +74,138 @@ Row TimeRow(const std::string& figure, double krx, double base, double deduct, d
     return r;
 }
 
+// A screen as the emulator shows it: the text and reverse video of every row, and the cursor.
+struct ShownScreen {
+    std::vector<std::string> text, attrs;
+    e2e::CursorState cursor;
+};
+
+ShownScreen Capture(const e2e::PtyProgram& p) {
+    ShownScreen s;
+    for (int r = 1; r <= 25; ++r) {
+        s.text.push_back(p.Row(r));
+        s.attrs.push_back(p.Attrs(r));
+    }
+    s.cursor = p.Cursor();
+    return s;
+}
+
+bool Shows(const e2e::PtyProgram& p, const ShownScreen& s) {
+    auto c = p.Cursor();
+    if (c.row != s.cursor.row || c.col != s.cursor.col || c.visible != s.cursor.visible) return false;
+    for (int r = 1; r <= 25; ++r)
+        if (p.Row(r) != s.text[r - 1] || p.Attrs(r) != s.attrs[r - 1]) return false;
+    return true;
+}
+
+// The file the curses reference program draws the screen from.
+std::string ScreenFile(const ShownScreen& s) {
+    std::string out;
+    for (const auto& t : s.text) out += t + "\n";
+    for (const auto& a : s.attrs) out += a + "\n";
+    return out + Format("%d %d %d\n", s.cursor.row, s.cursor.col, s.cursor.visible ? 1 : 0);
+}
+
+// A key at the menu and the screen it leads to, and F10 back.
+struct Choice {
+    const char* key;
+    const char* what;
+    ShownScreen screen;
+    std::vector<double> krx_ms, curses_ms;
+};
+
+// Presses the key and times it to the screen wholly drawn, in milliseconds.
+double Timed(e2e::PtyProgram& p, const std::function<void()>& press, const ShownScreen& want,
+             const std::string& what) {
+    double t0 = WallNow();
+    press();
+    Expect(p, p.WaitFor([&] { return Shows(p, want); }), what);
+    return (WallNow() - t0) * 1e3;
+}
+
 }  // namespace
+
+std::vector<Row> NextScreen() {
+    e2e::WorkDir work;
+    SetUpOffice(work);
+    auto krx = StartAtMenu(work);
+    krx->WaitForQuiet(0.2);
+    ShownScreen menu = Capture(*krx);
+    std::vector<Choice> choices = {{"1", "the credit inquiry form", {}, {}, {}},
+                                   {"9", "the defaults form", {}, {}, {}}};
+    std::vector<std::string> args = {e2e::SourceDir() + "/bench/curses_screens.py", work.Path("menu.scr")};
+    work.Write("menu.scr", ScreenFile(menu));
+    for (auto& c : choices) {
+        krx->Type(c.key);
+        krx->WaitForQuiet(0.3);
+        c.screen = Capture(*krx);
+        std::string file = Format("screen%s.scr", c.key);
+        work.Write(file, ScreenFile(c.screen));
+        args.push_back(std::string(c.key) + "=" + work.Path(file));
+        krx->F(10);
+        Expect(*krx, krx->WaitFor([&] { return Shows(*krx, menu); }), "the main menu after F10");
+        krx->WaitForQuiet(0.2);
+    }
+    e2e::PtyProgram curses(e2e::Launch("/usr/bin/python3").Args(args).In(work.path()));
+    Expect(curses, curses.WaitFor([&] { return Shows(curses, menu); }), "the curses program's menu");
+    std::vector<double> back_krx, back_curses;
+    for (int i = 0; i < kSwitches; ++i) {
+        for (auto& c : choices) {
+            auto type = [&](e2e::PtyProgram& p) { return [&p, &c] { p.Type(c.key); }; };
+            auto f10 = [](e2e::PtyProgram& p) { return [&p] { p.F(10); }; };
+            c.krx_ms.push_back(Timed(*krx, type(*krx), c.screen, c.what));
+            back_krx.push_back(Timed(*krx, f10(*krx), menu, "the main menu after F10"));
+            krx->WaitForQuiet(0.02);
+            c.curses_ms.push_back(Timed(curses, type(curses), c.screen, c.what));
+            back_curses.push_back(Timed(curses, f10(curses), menu, "the main menu after F10"));
+            curses.WaitForQuiet(0.02);
+        }
+    }
+    curses.Type("q");
+    krx->F(9);  // the office is the running program's until it ends
+    krx->WaitExit(5);
+    krx.reset();
+    // The first key after the start, when nothing of the next program has run yet.
+    std::vector<double> first_krx, first_curses;
+    const Choice& first = choices.front();
+    for (int i = 0; i < kFirstSwitches; ++i) {
+        auto k = StartAtMenu(work);
+        Expect(*k, k->WaitFor([&] { return Shows(*k, menu); }), "the main menu");
+        k->WaitForQuiet(0.05);
+        first_krx.push_back(Timed(
+            *k, [&] { k->Type(first.key); }, first.screen, first.what));
+        e2e::PtyProgram q(e2e::Launch("/usr/bin/python3").Args(args).In(work.path()));
+        Expect(q, q.WaitFor([&] { return Shows(q, menu); }), "the curses program's menu");
+        q.WaitForQuiet(0.05);
+        first_curses.push_back(Timed(
+            q, [&] { q.Type(first.key); }, first.screen, first.what));
+        q.Type("q");
+    }
+    std::vector<Row> rows;
+    auto row = [&](const std::string& figure, const std::vector<double>& k, const std::vector<double>& q) {
+        Row r;
+        r.figure = figure;
+        double km = Median(k), qm = Median(q);
+        r.measured = Format("%.2f ms", km);
+        r.reference = Format("curses program %.2f ms", qm);
+        r.ratio = qm > 0 ? Format("%.2f", km / qm) : "-";
+        r.goal = "<= the curses program";
+        r.verdict = qm > 0 && km <= qm ? Verdict::Met : Verdict::NotMet;
+        return r;
+    };
+    for (const auto& c : choices)
+        rows.push_back(row(Format("Next screen: menu \"%s\" to %s", c.key, c.what), c.krx_ms, c.curses_ms));
+    rows.front().note = Format(
+        "median of %d keys each, the system and a small Python curses program (bench/curses_screens.py) "
+        "drawing the same screens taking turns; from the key to the whole screen (every cell's text and "
+        "reverse video, and the cursor) shown by the emulator",
+        kSwitches);
+    rows.push_back(row("Next screen: F10 back to the menu", back_krx, back_curses));
+    rows.push_back(
+        row(Format("Next screen: first \"%s\" after the start", first.key), first_krx, first_curses));
+    rows.back().note = Format("median of %d fresh starts of each, taking turns", kFirstSwitches);
+    return rows;
+}
 
 std::vector<Row> KeystrokeOutput() {
     e2e::WorkDir work;

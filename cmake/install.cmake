@@ -21,6 +21,17 @@ install(FILES ${krx_screens} DESTINATION ${CMAKE_INSTALL_DATADIR}/krx/screens)
 install(FILES ${CMAKE_SOURCE_DIR}/screens/HELP.DAT DESTINATION ${CMAKE_INSTALL_DATADIR}/krx)
 install(FILES ${CMAKE_SOURCE_DIR}/demo/krx.conf DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME krx.conf.example)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The demo office folder, as it is in git (nothing a demo run left there): copied from here it is
+# an office to try the system in.
+install(FILES ${CMAKE_SOURCE_DIR}/demo/DEFAULT.DAT ${CMAKE_SOURCE_DIR}/demo/krx.conf
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo)
+foreach(drive drive-a drive-b)
+    install(FILES ${CMAKE_SOURCE_DIR}/demo/${drive}/.keep DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo/${drive})
+endforeach()
+# What a Debian package's documentation holds: the copyright in the machine-readable form and
+# the changelog, compressed.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
 
 # Man pages, compressed as Debian wants them; krx0 ... krx5 lead to the system's page.
 find_program(GZIP gzip REQUIRED)
@@ -33,6 +44,14 @@ install(CODE "
     set(KRX_MANDIR_NAME \"${CMAKE_INSTALL_MANDIR}/man1\")
     set(GZIP \"${GZIP}\")
     include(\"${CMAKE_SOURCE_DIR}/cmake/man_pages.cmake\")")
+install(CODE "
+    execute_process(COMMAND \"${GZIP}\" -9 -n -c \"${CMAKE_BINARY_DIR}/debian/changelog\"
+                    OUTPUT_FILE \"${CMAKE_BINARY_DIR}/debian/changelog.gz\" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR \"gzip could not compress the changelog\")
+    endif()
+    file(INSTALL \"${CMAKE_BINARY_DIR}/debian/changelog.gz\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")")
 foreach(n RANGE 0 5)
     install(CODE "execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink krx.1.gz
         \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/krx${n}.1.gz)")
@@ -41,12 +60,14 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME krx)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "KRX maintainers <krx@localhost>")
+set(CPACK_PACKAGE_CONTACT "KRX maintainers <maintainers@krx.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dial-up credit bureau access terminal")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Keys credit report inquiries, subscriber decodes and DTEC searches,
  sends them to the credit bureau over a Hayes modem and prints the replies.")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened when a tls: port is first used rather than linked, so the library scan does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Installed into a staging folder with DESTDIR, so the install rules see the package's own prefix

@@ -51,6 +51,10 @@ void Program::FieldInput(int n, const InputTexts& labels, const InputWidths& wid
             bool untouched = true;
             for (;;) {
                 std::string k = WaitKey();
+                if (key::IsAlt(k)) {  // no question takes an Alt key
+                    con.Beep();
+                    continue;
+                }
                 if (k != key::kEsc && untouched) {
                     con.PrintAt(row, 41, std::string(width(i), ' '));
                     con.Locate(row, 41);

@@ -1,10 +1,12 @@
 #include "commons/hold_message.hpp"
 
 #include "commons/text.hpp"
+#include "platform/base/fit_text.hpp"
 
 namespace krx {
 
-void HoldMessage(Program& p, const std::string& text) {
+void HoldMessage(Program& p, const std::string& message) {
+    const std::string text = ShortenMiddle(message, kRowWidth);  // one row, never wrapped
     Console& con = p.con;
     int row = con.Row(), col = con.Col();
     con.Normal();

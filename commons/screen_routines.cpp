@@ -1,4 +1,5 @@
 #include "commons/program.hpp"
+#include "platform/base/fit_text.hpp"
 
 namespace krx {
 namespace {
@@ -36,8 +37,11 @@ void Program::ShowFrame(const std::string& title, int number) {
     con.PrintAt(25, 20, "Press ESCAPE when done; F10 To Return to Menu");
 }
 
-void Program::ShowMessage(const std::string& text) {
-    MessageShown(text);
+void Program::ShowMessage(const std::string& message) {
+    MessageShown(message);
+    // Never wider than the row: wrapping would scroll the screen. Messages that name a path shorten
+    // it themselves (FitWithin); this is for any other.
+    const std::string text = ShortenMiddle(message, kRowWidth);
     int row = con.Row(), col = con.Col();
     con.Normal();
     con.PrintAt(25, 1, kBlankLine);

@@ -53,6 +53,12 @@ bool FormEngine::HandleKey(const std::string& k) {
     if (!key::IsExtended(k) && k != key::kBackspace && k != key::kEnter && k != key::kEsc)
         return TypedCharacter(k.empty() ? '\0' : k[0]);
 
+    // No form acts on an Alt key: it is refused, and nothing is typed (a terminal sends Alt+x as
+    // ESC and x, which is neither the end of the pass nor an x).
+    if (key::IsAlt(k)) {
+        m_program.con.Beep();
+        return false;
+    }
     if (int fn = key::FNumber(k)) {
         FunctionKey = fn;
         m_pass_done = true;

@@ -1,5 +1,7 @@
 #include "forms/field_format.hpp"
 
+#include <vector>
+
 #include "commons/text.hpp"
 
 namespace krx {
@@ -21,18 +23,50 @@ std::string From(const std::string& s, int p) {
     return start >= s.size() ? std::string() : s.substr(start);
 }
 
+// The literal positions the picture fills in: the first LiteralCount of them.
+std::vector<int> FilledLiterals(const FieldDef& f) {
+    std::vector<int> positions;
+    for (int pos = 1; pos <= f.Length && static_cast<int>(positions.size()) < f.LiteralCount; ++pos)
+        if (IsLiteralAt(f, pos)) positions.push_back(pos);
+    return positions;
+}
+
+// How many of the literal positions hold their literal, or -1 when one holds another character.
+int LiteralsInPlace(const FieldDef& f, const std::string& value, const std::vector<int>& literals) {
+    int in_place = 0;
+    for (int pos : literals) {
+        char c = value[static_cast<size_t>(pos - 1)];
+        if (c == PictureAt(f, pos))
+            ++in_place;
+        else if (c != ' ')
+            return -1;
+    }
+    return in_place;
+}
+
+// A stored value has lost the blanks of its unfilled first positions (" 23-45-6789" is stored
+// "23-45-6789"): it is moved right by the number of blanks that brings the most of its literals
+// back onto the picture's. A literal is only ever written onto a blank, so no character is lost.
 std::string FormatText(const FieldDef& f, std::string value) {
     size_t length = static_cast<size_t>(std::max(0, f.Length));
     value.resize(length, ' ');
-    if ((f.Type == 'C' || f.Type == 'D') && f.LiteralCount != 0) {
-        int copied = 0;
-        for (int pos = 1; pos <= f.Length && copied < f.LiteralCount; ++pos) {
-            if (!IsLiteralAt(f, pos)) continue;
-            value[static_cast<size_t>(pos - 1)] = PictureAt(f, pos);
-            ++copied;
-        }
+    if ((f.Type != 'C' && f.Type != 'D') || f.LiteralCount == 0) return value;
+    const std::vector<int> literals = FilledLiterals(f);
+    const size_t used = value.find_last_not_of(' ') + 1;
+    std::string best = value;
+    int best_in_place = LiteralsInPlace(f, value, literals);
+    for (size_t lead = 1; lead + used <= length; ++lead) {
+        std::string shifted = Blanks(static_cast<int>(lead)) + value.substr(0, length - lead);
+        int in_place = LiteralsInPlace(f, shifted, literals);
+        if (in_place <= best_in_place) continue;
+        best = std::move(shifted);
+        best_in_place = in_place;
     }
-    return value;
+    for (int pos : literals) {
+        char& c = best[static_cast<size_t>(pos - 1)];
+        if (c == ' ') c = PictureAt(f, pos);
+    }
+    return best;
 }
 
 // Right-aligned on the decimal point: the integer part in w positions, then "." and d decimals.

@@ -45,4 +45,9 @@ std::string NotSavedNote(const std::string& name, const FileResult& result, cons
                                     : "what was keyed is saved in " + saved_in);
 }
 
+std::string UnpostedNote(const std::string& why, const std::string& saved_in) {
+    std::string note = "the request on the form was not posted (" + why + "); ";
+    return note + (saved_in.empty() ? "it could not be saved and is lost" : "it is saved in " + saved_in);
+}
+
 }  // namespace krx

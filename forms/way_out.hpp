@@ -36,5 +36,8 @@ class WayOut {
 // What the operator reads once the terminal is given back when the file could not be written as
 // the process ended; saved_in names where it was saved instead ("" when nowhere).
 std::string NotSavedNote(const std::string& name, const FileResult& result, const std::string& saved_in);
+// The note of a request that failed its checks as the process was ended: why, and where it is saved
+// ("" when it could not be).
+std::string UnpostedNote(const std::string& why, const std::string& saved_in);
 
 }  // namespace krx

@@ -41,4 +41,21 @@ KeptAside SaveInstead(FileStore& files, const std::string& name, const std::vect
     return {"", made};
 }
 
+std::vector<std::string> SavedCopiesReport(FileStore& files) {
+    std::vector<std::string> report;
+    for (const char* name : {"CLIENT.DAT", "DECODE.DAT", "SOCSEC.DAT"}) {
+        const std::string first = std::string(name) + ".save";
+        int copies = 0;
+        while (copies < kMostKeptCopies && files.ReadText(Numbered(first, copies + 1), 1).text) ++copies;
+        if (copies == 0) continue;
+        std::string which = copies == 1 ? first + " keeps"
+                                        : first + " and " + std::to_string(copies - 1) +
+                                              (copies == 2 ? " copy" : " copies") + " after it keep";
+        report.push_back(
+            which + " what was keyed when the system was ended from outside and did not go into " + name +
+            "; key it again from there, then remove " + (copies == 1 ? "the file" : "the files"));
+    }
+    return report;
+}
+
 }  // namespace krx

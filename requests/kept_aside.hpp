@@ -27,4 +27,8 @@ KeptAside KeepAside(FileStore& files, const std::string& name);
 // owner-only and created anew, so a later ending never overwrites what an earlier one saved.
 KeptAside SaveInstead(FileStore& files, const std::string& name, const std::vector<std::string>& lines);
 
+// A sentence for the start-up report for each request file whose saved copies (NAME.save and on)
+// are in the office folder: what was keyed then is there and nowhere else until it is keyed again.
+std::vector<std::string> SavedCopiesReport(FileStore& files);
+
 }  // namespace krx

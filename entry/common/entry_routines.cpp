@@ -1,19 +1,11 @@
 #include "entry/common/entry_routines.hpp"
 
 #include "commons/defaults_file.hpp"
+#include "platform/base/fit_text.hpp"
 #include "requests/kept_aside.hpp"
 
 namespace krx {
-namespace {
-
-constexpr size_t kRowWidth = 80;
-
-std::string Fitted(std::string text) {
-    if (text.size() > kRowWidth) text.resize(kRowWidth);
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void PrepareStartedAlone(Program& p) {
     SharedState& G = p.G;
@@ -49,12 +41,12 @@ void ReportLoadFailure(Program& p, const std::string& name, const LoadFault& fau
     p.ShowMessage(std::string(kLoadFailed));
     std::string detail = DescribeLoadFault(name, fault);
     if (kept.empty()) {
-        p.ShowMessage(Fitted(detail));
+        p.ShowMessage(FitWithin(detail, name));
     } else if (detail.size() + 2 + kept.size() <= kRowWidth) {
         p.ShowMessage(detail + "; " + kept);
     } else {
-        p.ShowMessage(Fitted(detail));
-        p.ShowMessage(Fitted("The file was " + kept));
+        p.ShowMessage(FitWithin(detail, name));
+        p.ShowMessage(FitWithin("The file was " + kept, name));
     }
 }
 

@@ -63,6 +63,9 @@ std::optional<CheckFailure> CheckCreditRecord(const ClientRecord& record) {
         // A year of 00 is a real year (2000); only a year left without digits is refused.
         if (!d.year_has_digit || d.year > 99)
             return CheckFailure{6, "Year must be greater than 0; Please correct"};
+        // The bureau gets the age only in place of a birth date: with both, the age would be lost,
+        // and both filled is how a four-digit year typed into the date's six positions ends up.
+        if (!f[7].empty()) return CheckFailure{7, "Age is sent only without a birth date; clear one of them"};
     }
     return std::nullopt;
 }

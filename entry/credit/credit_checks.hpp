@@ -1,6 +1,7 @@
 // The checks a credit inquiry passes when it is posted, in their order: the first that fails names
 // its field and its message, and the rest are not run. Only the names, the inquiry type, the city,
-// the state, the ZIP code and the date of birth are checked; everything else is taken as it is.
+// the state, the ZIP code, the date of birth and an age beside it are checked; everything else is
+// taken as it is.
 #pragma once
 #include <optional>
 #include <string>

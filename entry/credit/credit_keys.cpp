@@ -76,25 +76,34 @@ void CreditEntry::LeaveKey(int fk) {
 }
 
 // As F9 does: the request on the form is posted when it passes the checks (silently: nobody may be
-// there to read a message), then the table is written. A request that fails its checks stays out,
-// and a posted one keeps its stored values.
+// there to read a message), then the table is written. A request that fails its checks (keyed only
+// halfway, no city yet) is not posted, but it is not lost either: it is saved beside the table's
+// requests in the office folder (CLIENT.DAT.save), as the table is when its file cannot be written.
 std::string CreditEntry::KeepOnEnd() {
     if (!m_editing) return "";
     bool empty = false, unchanged = false;
     CleanAndCompare(empty, unchanged);
+    std::vector<std::string> unposted;
+    std::string why;
     if (!empty && m_current <= kMaxClients) {
         ClientRecord record{};
         for (int k = 1; k <= kClientFields; ++k) record[k] = m_form.FieldValues[k];
-        if (!CheckCreditRecord(record)) {
+        if (auto failed = CheckCreditRecord(record)) {
+            unposted.assign(record.begin() + 1, record.end());
+            why = failed->message;
+        } else {
             G.CLIENT[m_current] = record;
             if (m_current >= Next()) G.CLIENTNEXT = static_cast<float>(m_current + 1);
         }
     }
     FileResult written = WriteClientFile(sys.files, G.CLIENTFILE, G);
-    if (written.ok()) return "";
-    KeptAside saved = SaveInstead(sys.files, G.CLIENTFILE, ClientFileLines(G));
-    return NotSavedNote(G.CLIENTFILE, written,
-                        saved.name.empty() ? "" : AbsolutePath(sys.files.Resolve(saved.name)));
+    if (written.ok() && unposted.empty()) return "";
+    std::vector<std::string> lines = written.ok() ? std::vector<std::string>{} : ClientFileLines(G);
+    lines.insert(lines.end(), unposted.begin(), unposted.end());
+    KeptAside saved = SaveInstead(sys.files, G.CLIENTFILE, lines);
+    std::string where = saved.name.empty() ? "" : AbsolutePath(sys.files.Resolve(saved.name));
+    if (!written.ok()) return NotSavedNote(G.CLIENTFILE, written, where);
+    return UnpostedNote(why, where);
 }
 
 }  // namespace krx

@@ -95,7 +95,9 @@ void RealClock::WaitUntil(double deadline, const std::vector<EventSource*>& wake
             for (auto& p : fds) {
                 if (p.fd == m_timer) {
                     uint64_t expirations;
-                    if (p.revents & POLLIN) (void)::read(m_timer, &expirations, sizeof expirations);
+                    // Only emptied, so it does not stay readable: how many expired does not matter.
+                    if ((p.revents & POLLIN) && ::read(m_timer, &expirations, sizeof expirations) < 0) {
+                    }
                     continue;
                 }
                 if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return;  // let the caller see the fault

@@ -21,7 +21,10 @@ std::string AbsolutePath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path p = fs::absolute(path.empty() ? "." : path, ec);
-    return ec ? path : p.lexically_normal().string();
+    if (ec) return path;
+    std::string normal = p.lexically_normal().string();
+    if (normal.size() > 1 && normal.back() == '/') normal.pop_back();  // "." is the folder itself
+    return normal;
 }
 
 }  // namespace krx

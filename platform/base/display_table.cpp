@@ -1,5 +1,7 @@
 #include "platform/base/display_table.hpp"
 
+#include <cstring>
+
 namespace krx {
 
 CtrlNames BuildCtrlNames() {
@@ -27,11 +29,18 @@ void StripControls(std::string& text) {
 }
 
 // Most received text is shown as it is: the text is left alone up to the first character whose
-// entry differs from it, and from there runs of such characters are appended whole.
+// entry differs from it, and from there runs of such characters are appended whole. Whether a byte
+// stands for itself is looked up in the table once per call, not at every character.
 void ShowControls(std::string& text, const CtrlNames& names) {
+    signed char itself[256];
+    std::memset(itself, -1, sizeof itself);
     auto same = [&](char c) {
-        const std::string& entry = names[static_cast<unsigned char>(c) & 0x7F];
-        return entry.size() == 1 && entry[0] == c;
+        auto byte = static_cast<unsigned char>(c);
+        if (itself[byte] < 0) {
+            const std::string& entry = names[byte & 0x7F];
+            itself[byte] = entry.size() == 1 && entry[0] == c ? 1 : 0;
+        }
+        return itself[byte] == 1;
     };
     size_t i = 0;
     while (i < text.size() && same(text[i])) ++i;

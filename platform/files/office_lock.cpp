@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string_view>
 
+#include "platform/base/data_dir.hpp"
 #include "platform/base/process_ending.hpp"
 #include "platform/base/process_id.hpp"
 
@@ -40,10 +43,19 @@ OfficeLock::Result OfficeLock::Take(const std::string& folder) {
     // Not inherited by print commands: a print job still running must not hold the folder. Not held
     // up by a FIFO planted under the lock's name.
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    int made_error = errno;
     bool writable = fd >= 0;
     if (!writable) fd = ::open(path.c_str(), O_RDONLY | flags);  // another user's lock file
-    if (fd < 0) return {};
+    if (fd < 0) {
+        Result none;
+        none.problem = std::string(kOfficeLockName) + " cannot be made in " + AbsolutePath(folder) + " (" +
+                       std::strerror(made_error) +
+                       "); a second copy of the system started there would not be kept out";
+        return none;
+    }
+    struct stat st {};
+    if (writable && ::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         Result busy;
         busy.in_use = errno == EWOULDBLOCK;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files/printer_buffer.hpp"
 
@@ -76,13 +77,21 @@ class RecordingPort final : public PrinterPort {
 
 std::string DefaultPrinterFile(int n) { return "LPT" + std::to_string(n) + ".TXT"; }
 
+std::unique_ptr<PrinterPort> Printers::NotReady(int n, const std::string& target, const std::string& why) {
+    m_failed_target = target;
+    m_failure = "LPT" + std::to_string(n) + (target.empty() ? "" : " is " + target) + ": " + why;
+    return nullptr;
+}
+
 std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
+    m_failure.clear();
+    m_failed_target.clear();
     std::string target = m_settings.Get("LPT" + std::to_string(n));
-    if (target.empty()) return nullptr;
+    if (target.empty()) return NotReady(n, "", "no printer is set for this port");
     if (target[0] == '|') {
         // A print command that dies reads as "not ready": SIGPIPE is ignored (process_ending.hpp).
         FILE* pipe = ::popen(target.c_str() + 1, "w");
-        if (!pipe) return nullptr;
+        if (!pipe) return NotReady(n, target, std::strerror(errno));
         return std::make_unique<BufferedPrinter>(pipe);
     }
     // A target named in the settings may be a device or a link on purpose; the default file in the
@@ -95,20 +104,27 @@ std::unique_ptr<PrinterPort> SettingsPrinters::Open(int n) {
     int flags = device ? O_WRONLY | O_NOCTTY | O_NONBLOCK : O_WRONLY | O_APPEND | O_CREAT;
     if (default_file) flags |= O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(target.c_str(), flags | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
+    if (fd < 0)
+        return NotReady(
+            n, target,
+            errno == ELOOP && default_file ? "a link, which is not followed" : std::strerror(errno));
     if (device || default_file) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         // The printed requests and replies hold social security numbers: a file is the owner's only.
         if ((st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
     } else if (default_file) {
         ::close(fd);  // a device or pipe planted under the default file's name
-        return nullptr;
+        return NotReady(n, target, "not a plain file");
     }
     return std::make_unique<BufferedPrinter>(fd);
 }
 
 std::unique_ptr<PrinterPort> RecordingPrinters::Open(int n) {
-    if (offline[n]) return nullptr;
+    m_failure.clear();
+    m_failed_target.clear();
+    if (offline[n])
+        return NotReady(n, target.count(n) ? target[n] : DefaultPrinterFile(n),
+                        offline_why.count(n) ? offline_why[n] : "offline");
     if (!fail_after.count(n)) fail_after[n] = -1;
     return std::make_unique<RecordingPort>(lines[n], fail_after[n], buffered[n]);
 }

@@ -31,8 +31,17 @@ class PrinterPort {
 class Printers {
   public:
     virtual ~Printers() = default;
-    // Opens LPTn; nullptr when the printer is not ready (no such device, cannot be opened).
+    // Opens LPTn; nullptr when the printer is not ready (no such device, cannot be opened), and
+    // failure() then says what the port leads to and why ("LPT1 is /srv/out.txt: No such file or
+    // directory").
     virtual std::unique_ptr<PrinterPort> Open(int n) = 0;
+    const std::string& failure() const { return m_failure; }
+    // The path or command named in failure(), to shorten when the sentence is too wide for a row.
+    const std::string& failed_target() const { return m_failed_target; }
+
+  protected:
+    std::unique_ptr<PrinterPort> NotReady(int n, const std::string& target, const std::string& why);
+    std::string m_failure, m_failed_target;
 };
 
 // The printers the settings name.
@@ -50,8 +59,11 @@ class RecordingPrinters final : public Printers {
   public:
     std::unique_ptr<PrinterPort> Open(int n) override;
     std::map<int, std::vector<std::string>> lines;
-    // Ports that refuse to open.
+    // Ports that refuse to open, and why they say they did.
     std::map<int, bool> offline;
+    std::map<int, std::string> offline_why;
+    // What a port leads to, as a setting names it (LPTn.TXT unless set).
+    std::map<int, std::string> target;
     // After this many more lines the port fails (a printer running out of paper); -1 = never.
     std::map<int, int> fail_after;
     // Ports that hold their lines until flushed, as the device and file ports do (at most 4 KB):

@@ -4,6 +4,8 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/ports/serial.hpp"
@@ -27,7 +29,15 @@ class SerialInput {
     void Append(const char* bytes, size_t n) {
         size_t at = m_buffer.size();
         m_buffer.resize(at + n);
-        for (size_t i = 0; i < n; ++i) m_buffer[at + i] = static_cast<char>(bytes[i] & 0x7F);
+        char* to = m_buffer.data() + at;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {  // eight at a time: every byte of a read goes through here
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            word &= 0x7F7F7F7F7F7F7F7Full;
+            std::memcpy(to + i, &word, 8);
+        }
+        for (; i < n; ++i) to[i] = static_cast<char>(bytes[i] & 0x7F);
     }
     // Moves up to max characters to out; returns how many.
     size_t Take(std::string& out, size_t max) {
@@ -49,9 +59,10 @@ class SerialInput {
 // A port on a descriptor (a serial device, a network connection): the reading side, which both
 // kinds share. The port takes in what has arrived with Pull() and marks the end with Lose().
 //
-// The device is read only when less than half the buffer is held, and then for as much as there is
-// room for: readers take a few hundred characters at a time, so each gets what a read of the device
-// at every look would have given it, at a fraction of the system calls.
+// The device is read only when the buffer is empty, and then for as much as there is room for:
+// readers take a few hundred characters at a time and look again at once, so a read while some are
+// held would only take the few that came since (a fast stream was read a hundred characters at a
+// time), where this way each read takes what piled up meanwhile.
 class DescriptorPort : public SerialPort {
   public:
     explicit DescriptorPort(int fd) : m_fd(fd) {}
@@ -74,9 +85,8 @@ class DescriptorPort : public SerialPort {
     int LastError() const override { return m_error; }
 
   protected:
-    static constexpr size_t kRefillBelow = SerialInput::kSize / 2;
     void Refill() {
-        if (m_input.Buffered() < kRefillBelow) Pull();
+        if (m_input.Buffered() == 0) Pull();
     }
     // Takes what has arrived into m_input, as far as it has room; calls Lose() when the far end is gone.
     virtual void Pull() = 0;

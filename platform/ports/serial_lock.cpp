@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/process_id.hpp"
@@ -90,8 +92,22 @@ pid_t LockOwnerOf(std::string_view contents) {
 }
 
 std::string LockFileName(const std::string& device_path) {
+    // The name the other serial programs give it: below /dev/ every "/" becomes "_" (/dev/pts/3 is
+    // pts_3, so two pseudo-terminals never share ttyN-like names); elsewhere the last part.
+    const std::string dev = "/dev/";
+    if (device_path.size() > dev.size() && device_path.compare(0, dev.size(), dev) == 0) {
+        std::string name = device_path.substr(dev.size());
+        for (char& c : name)
+            if (c == '/') c = '_';
+        return "LCK.." + name;
+    }
     size_t slash = device_path.find_last_of('/');
     return "LCK.." + (slash == std::string::npos ? device_path : device_path.substr(slash + 1));
+}
+
+std::string LockedDevice(const std::string& device_path) {
+    char resolved[PATH_MAX];
+    return ::realpath(device_path.c_str(), resolved) ? std::string(resolved) : device_path;
 }
 
 PortLock::PortLock(std::string path) : m_path(std::move(path)), m_release_slot(RegisterLockFile(m_path)) {}
@@ -103,7 +119,7 @@ PortLock::~PortLock() {
 
 PortLock::Result PortLock::Take(const std::string& lock_dir, const std::string& device_path) {
     if (lock_dir.empty()) return {nullptr, SerialStatus::Ok, "no lock folder is set"};
-    std::string path = lock_dir + "/" + LockFileName(device_path);
+    std::string path = lock_dir + "/" + LockFileName(LockedDevice(device_path));
 
     // Written whole before it gets the lock's name: the lock appears complete or not at all.
     LockTemporary temp(lock_dir);

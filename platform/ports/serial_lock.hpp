@@ -21,7 +21,8 @@ class PortLock {
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
 
-    // Locks the device (a resolved path) in lock_dir. InUse when a live process holds it. A lock
+    // Locks the device in lock_dir, under the name of what its path resolves to (a link such as
+    // /dev/serial/by-id/... locks the device it leads to). InUse when a live process holds it. A lock
     // folder that is missing or not writable is no reason to refuse the port: the result then holds
     // no lock, Ok, and the reason in detail.
     struct Result {
@@ -40,8 +41,11 @@ class PortLock {
     int m_release_slot;
 };
 
-// The lock file's name for a device path: LCK.. and the last part of the path.
+// The lock file's name for a device path: LCK.. and the path after /dev/ with "/" made "_"
+// (LCK..ttyUSB0, LCK..pts_3), or LCK.. and the last part of a path elsewhere.
 std::string LockFileName(const std::string& device_path);
+// The device a path leads to, links resolved; the path itself when it cannot be resolved.
+std::string LockedDevice(const std::string& device_path);
 
 // The process id a lock file's contents name (text, or a binary int as some old tools wrote it);
 // 0 when they name no valid process id.

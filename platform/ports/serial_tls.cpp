@@ -45,7 +45,10 @@ OpenResult OpenTlsPort(std::string_view address, const PortSettings& settings, c
     int fd = ConnectTcp(*where, connect_timeout, why, error);
     if (fd < 0) return {nullptr, SerialStatus::OpenFailed, why, error, name};
     auto session = std::make_unique<TlsSession>(context, fd);
-    switch (session->Connect(where->host, std::max(0.0, deadline - SteadySeconds()), why)) {
+    // A gateway that took the connection but says nothing is given up on after the device's own
+    // time-out, as a modem that never raises its lines would be, not after the whole opening time.
+    switch (session->Connect(where->host, std::max(0.0, deadline - SteadySeconds()), settings.WriteTimeout(),
+                             why)) {
         case TlsHandshake::Done:
             return {TlsPortOn(std::move(session), name, settings), SerialStatus::Ok, "", 0, name};
         case TlsHandshake::Refused:

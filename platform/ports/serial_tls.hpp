@@ -15,7 +15,8 @@ namespace krx {
 
 // Connects and shakes hands with the gateway at address ("HOST:PORT", an IPv6 address in brackets).
 // NoDevice for a malformed address or TLS files that cannot be used, OpenFailed for a gateway that
-// cannot be reached or does not complete the handshake within connect_timeout seconds, Untrusted
+// cannot be reached or does not complete the handshake within connect_timeout seconds, or that
+// sends nothing of its handshake for the device's hand-shake time-out (1 second), Untrusted
 // (the reason in plain words as the detail) for a certificate refused.
 OpenResult OpenTlsPort(std::string_view address, const PortSettings& settings, const TlsFiles& files,
                        double connect_timeout = kTcpConnectTimeout);

@@ -10,12 +10,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/base/bounded_read.hpp"
 #include "platform/ports/network_wait.hpp"
 
 namespace krx {
 namespace {
+
+// "1 second", "5 seconds", "1.5 seconds".
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g second%s", seconds, seconds == 1 ? "" : "s");
+    return text;
+}
 
 // The library's words for the oldest error it queued, and the queue emptied.
 std::string LibraryError(const std::string& fallback) {
@@ -149,6 +157,11 @@ TlsSession::~TlsSession() {
 }
 
 TlsHandshake TlsSession::Connect(const std::string& host, double timeout, std::string& reason) {
+    return Connect(host, timeout, timeout, reason);
+}
+
+TlsHandshake TlsSession::Connect(const std::string& host, double timeout, double silence,
+                                 std::string& reason) {
     if (!m_ssl) {
         reason = m_error;
         return TlsHandshake::Failed;
@@ -170,7 +183,7 @@ TlsHandshake TlsSession::Connect(const std::string& host, double timeout, std::s
         },
         this);
     double deadline = SteadySeconds() + timeout;
-    TlsHandshake done = Handshake(timeout, reason);
+    TlsHandshake done = Handshake(timeout, silence, reason);
     if (done != TlsHandshake::Done || !m_certificate_asked || SSL_version(m_ssl) < TLS1_3_VERSION)
         return done;
     return AwaitCertificateVerdict(std::min(kCertificateVerdictWait, deadline - SteadySeconds()), reason);
@@ -198,11 +211,13 @@ TlsHandshake TlsSession::Accept(double timeout, std::string& reason) {
         return TlsHandshake::Failed;
     }
     SSL_set_accept_state(m_ssl);
-    return Handshake(timeout, reason);
+    return Handshake(timeout, timeout, reason);
 }
 
-TlsHandshake TlsSession::Handshake(double timeout, std::string& reason) {
-    double deadline = SteadySeconds() + timeout;
+TlsHandshake TlsSession::Handshake(double timeout, double silence, std::string& reason) {
+    const double start = SteadySeconds();
+    const double deadline = start + timeout;
+    double heard = start;  // when the peer last sent something
     for (;;) {
         ERR_clear_error();
         int rc = SSL_do_handshake(m_ssl);
@@ -216,12 +231,17 @@ TlsHandshake TlsSession::Handshake(double timeout, std::string& reason) {
             reason = "TLS handshake failed: " + m_error;
             return TlsHandshake::Failed;
         }
-        double left = deadline - SteadySeconds();
+        double now = SteadySeconds();
+        double left = std::min(deadline, heard + silence) - now;
         pollfd p{m_fd, m_wanted, 0};
-        int n = ::poll(&p, 1, PollMillis(left));
+        // The limit holds even while bytes keep trickling in.
+        int n = left > 0 ? ::poll(&p, 1, PollMillis(left)) : 0;
+        if (n > 0 && (p.revents & POLLIN)) heard = SteadySeconds();
         if (n == 0) {
             m_broken = true;
-            reason = "TLS handshake timed out";
+            bool quiet = heard + silence <= deadline;
+            reason = quiet ? "no answer to the TLS handshake within " + Seconds(silence)
+                           : "the TLS handshake took more than " + Seconds(timeout);
             return TlsHandshake::Failed;
         }
     }

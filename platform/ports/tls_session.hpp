@@ -74,8 +74,11 @@ class TlsSession {
     int fd() const { return m_fd; }
 
     // Client side: asks for host (a name, or an IP address, which is then what the certificate must
-    // hold) and checks the server's certificate. Waits at most timeout seconds.
+    // hold) and checks the server's certificate. Waits at most timeout seconds in all, and gives up
+    // sooner when the server has sent nothing for silence seconds (a gateway that took the
+    // connection and never answers).
     TlsHandshake Connect(const std::string& host, double timeout, std::string& reason);
+    TlsHandshake Connect(const std::string& host, double timeout, double silence, std::string& reason);
     // Server side; a client certificate is checked when the context asks for one.
     TlsHandshake Accept(double timeout, std::string& reason);
 
@@ -91,7 +94,7 @@ class TlsSession {
     const std::string& error() const { return m_error; }
 
   private:
-    TlsHandshake Handshake(double timeout, std::string& reason);
+    TlsHandshake Handshake(double timeout, double silence, std::string& reason);
     TlsHandshake AwaitCertificateVerdict(double timeout, std::string& reason);
     // Answers a failed call: WouldBlock or Closed, remembering why.
     TlsIo Failed(int result);

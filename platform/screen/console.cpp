@@ -30,18 +30,24 @@ void Console::LineEnd() {
         ++cur.row;
 }
 
-void Console::Put(char c) {
-    auto& cur = m_screen.cursor;
-    if (m_wrap_pending) LineEnd();
-    m_screen.At(cur.row, cur.col) = Cell{static_cast<uint8_t>(c), m_attr};
-    if (cur.col < kCols)
-        ++cur.col;
-    else
-        m_wrap_pending = true;
-}
-
+// Character by character at the cursor, which moves on; after column 80 it waits there and the next
+// character wraps. Written a row's run at a time.
 void Console::Print(std::string_view text) {
-    for (char c : text) Put(c);
+    auto& cur = m_screen.cursor;
+    while (!text.empty()) {
+        if (m_wrap_pending) LineEnd();
+        size_t n = std::min(text.size(), static_cast<size_t>(kCols - cur.col + 1));
+        Cell* cells = &m_screen.At(cur.row, cur.col);
+        for (size_t k = 0; k < n; ++k) cells[k] = Cell{static_cast<uint8_t>(text[k]), m_attr};
+        text.remove_prefix(n);
+        int last = cur.col + static_cast<int>(n) - 1;
+        if (last < kCols) {
+            cur.col = last + 1;
+        } else {
+            cur.col = kCols;
+            m_wrap_pending = true;
+        }
+    }
 }
 
 void Console::PrintTagLine(std::string_view tag) {

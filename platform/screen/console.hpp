@@ -58,7 +58,6 @@ class Console {
     }
 
   private:
-    void Put(char c);
     void LineEnd();
     void Paint(const std::string& name);
     // In place of a stored screen that cannot be found: which file, and where it was looked for.

@@ -60,9 +60,7 @@ void FrameRenderer::Scroll(const ScrollMark& mark, std::string& out) {
     for (int i = 0; i < mark.lines; ++i) out += m_codes.index;
     out += m_codes.scroll_region(1, m_window_rows);
     m_row = m_col = 0;  // setting the region moves the cursor
-    for (int r = mark.top; r <= mark.bottom - mark.lines; ++r)
-        std::copy(m_drawn.Row(r + mark.lines), m_drawn.Row(r + mark.lines) + kCols, &m_drawn.At(r, 1));
-    for (int r = mark.bottom - mark.lines + 1; r <= mark.bottom; ++r) m_drawn.ClearRow(r, kNormal);
+    for (int i = 0; i < mark.lines; ++i) m_drawn.ScrollUp(mark.top, mark.bottom, kNormal);
 }
 
 void FrameRenderer::DrawRow(int row, const Cell* want, std::string& out) {

@@ -1,6 +1,7 @@
 #include "platform/screen/screen.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace krx {
 
@@ -16,9 +17,11 @@ void Screen::ClearRow(int row, uint8_t attr) {
 
 void Screen::ScrollUp(int top, int bottom, uint8_t attr) {
     if (top < bottom) {
-        Cell* to = &At(top, 1);
-        const Cell* from = Row(top + 1);
-        std::copy(from, from + (bottom - top) * kCols, to);
+        // The top row's storage comes back as the bottom row, cleared.
+        uint8_t reused = m_stored[static_cast<size_t>(top - 1)];
+        std::memmove(&m_stored[static_cast<size_t>(top - 1)], &m_stored[static_cast<size_t>(top)],
+                     static_cast<size_t>(bottom - top));
+        m_stored[static_cast<size_t>(bottom - 1)] = reused;
         for (int r = top; r < bottom; ++r) m_changed |= RowBit(r);
     }
     ClearRow(bottom, attr);
@@ -31,6 +34,13 @@ void Screen::ScrollUp(int top, int bottom, uint8_t attr) {
         m_scrolled = {};
         m_scroll_mixed = true;
     }
+}
+
+bool Screen::operator==(const Screen& other) const {
+    if (!(cursor == other.cursor)) return false;
+    for (int r = 1; r <= kRows; ++r)
+        if (!std::equal(Row(r), Row(r) + kCols, other.Row(r))) return false;
+    return true;
 }
 
 void Screen::ClearMarks() {

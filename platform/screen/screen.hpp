@@ -7,6 +7,10 @@
 // move scrolled rows on the terminal instead of drawing them again. The marks are hints that may
 // cover more than changed (a row written with what it held is marked too); they take no part in
 // comparing screens.
+//
+// Rows are kept in any order behind a table of which stored row each screen row is, so a scroll
+// moves 25 entries of the table rather than the cells of every row (received text scrolls a row
+// per line).
 #pragma once
 #include <array>
 #include <cassert>
@@ -54,7 +58,7 @@ class Screen {
         return m_cells[Index(row, col)];
     }
     const Cell& At(int row, int col) const { return m_cells[Index(row, col)]; }
-    // The 80 cells of a row.
+    // The 80 cells of a row, one after the other.
     const Cell* Row(int row) const { return &m_cells[Index(row, 1)]; }
 
     void Clear(uint8_t attr);
@@ -77,16 +81,19 @@ class Screen {
 
     Cursor cursor;
 
-    bool operator==(const Screen& other) const { return m_cells == other.m_cells && cursor == other.cursor; }
+    bool operator==(const Screen& other) const;
 
   private:
-    static int Index(int row, int col) {
+    int Index(int row, int col) const {
         assert(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
-        return (row - 1) * kCols + (col - 1);
+        return m_stored[static_cast<size_t>(row - 1)] * kCols + (col - 1);
     }
     static uint32_t RowBit(int row) { return uint32_t{1} << (row - 1); }
 
     std::array<Cell, kRows * kCols> m_cells{};
+    // The stored row of each screen row (0-based both).
+    std::array<uint8_t, kRows> m_stored{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                        13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
     uint32_t m_changed = 0;
     ScrollMark m_scrolled;
     // A scroll the marks cannot describe (another region than the one marked) happened.

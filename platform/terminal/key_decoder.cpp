@@ -357,6 +357,10 @@ KeyDecoder::Match KeyDecoder::DecodeEscape(std::string_view s) const {
     bool alt = s[1] == kEscByte && s.size() >= 3 && (s[2] == '[' || s[2] == 'O');
     if (s[1] == kEscByte && s.size() < 3) return {Match::Kind::Incomplete, 0, ""};
     std::string_view body = alt ? s.substr(1) : s;
+    // ESC and a printable character before the escape delay: Alt and that key, as urxvt, PuTTY and
+    // the Linux console send it.
+    if (!alt && s[1] >= 0x20 && s[1] <= 0x7e && s[1] != '[' && s[1] != 'O')
+        return {Match::Kind::Key, 2, key::Alt(s[1])};
     // ESC and any other byte: the Esc key, then that byte as a key of its own.
     if (body[1] != '[' && body[1] != 'O') return {Match::Kind::Key, 1, key::kEsc};
     Sequence seq = ReadSequence(body);

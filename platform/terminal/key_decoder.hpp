@@ -12,7 +12,9 @@
 // Time: a lone ESC could be the Esc key or the start of a sequence. The decoder holds it, and the
 // caller calls Expire() once the terminal has sent nothing more for the escape delay; then a lone
 // ESC is the Esc key and a sequence cut off midway an unknown key. A read that ends inside a
-// sequence is held the same way, so a sequence split across reads is still one key.
+// sequence is held the same way, so a sequence split across reads is still one key. ESC and a
+// printable character that come before then and begin no sequence (ESC [, ESC O) are one key, Alt
+// and that character (key::Alt), as most terminals send Alt+x: never Esc and a typed x.
 #pragma once
 #include <map>
 #include <string>

@@ -23,11 +23,28 @@ inline const std::string kEsc = "\x1b", kEnter = "\r", kBackspace = "\b";
 // an extended key that no program acts on.
 inline const std::string kUnknown = Ext(0);
 
+// Alt and a letter or a digit, as the PC codes them (Alt+Q 16 ... Alt+M 50, Alt+1 120 ... Alt+0 129);
+// Alt and any other character has no code: kUnknown.
+inline std::string Alt(char c) {
+    static constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM", "1234567890"};
+    static constexpr int kFirst[] = {16, 30, 44, 120};
+    char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    for (size_t row = 0; row < 4; ++row)
+        if (size_t at = kRows[row].find(upper); at != std::string_view::npos && upper != '\0')
+            return Ext(kFirst[row] + static_cast<int>(at));
+    return kUnknown;
+}
 inline bool IsExtended(std::string_view k) { return k.size() == 2 && k[0] == '\0'; }
 // The scan code of an extended key, 0 for an ordinary key.
 inline int ScanCode(std::string_view k) { return IsExtended(k) ? static_cast<unsigned char>(k[1]) : 0; }
 // The character code of an ordinary key (0-255), -1 for an extended key or none.
 inline int CharCode(std::string_view k) { return k.size() == 1 ? static_cast<unsigned char>(k[0]) : -1; }
+// Alt and a letter or a digit (Alt()).
+inline bool IsAlt(std::string_view k) {
+    int scan = ScanCode(k);
+    return (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) || (scan >= 44 && scan <= 50) ||
+           (scan >= 120 && scan <= 129);
+}
 // Function key number of an extended key (F1 = 1 ... F10 = 10), 0 for anything else.
 inline int FNumber(std::string_view k) {
     int scan = ScanCode(k);

@@ -179,6 +179,10 @@ void TtyTerminal::UpdateRestoreBytes() {
 }
 
 void TtyTerminal::Fill() {
+    // Asked at every look for keys (terminal mode asks between every two pieces of a reply): when
+    // no descriptor has anything, one call says so instead of a read of each.
+    epoll_event ready{};
+    if (::epoll_wait(m_epoll, &ready, 1, 0) == 0) return;
     HandleWindowChange();
     uint64_t expirations = 0;
     bool expired = ::read(m_timer, &expirations, sizeof expirations) == sizeof expirations;

@@ -133,7 +133,7 @@ TEST(OfficeSetup, SettingsOrDefaultsThatAreNoFileAreNamedAndTheSystemStarts) {
             EXPECT_TRUE(p.WaitForTextAnywhere(c.says)) << p.Dump();
             p.Type("k");
         }
-        ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+        ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
         p.Type(" ");
         if (c.row != 0) {
             EXPECT_TRUE(p.WaitForText(c.row, c.col, c.says)) << p.Dump();
@@ -172,7 +172,7 @@ TEST(OfficeSetup, LeftOverTemporariesOfSavesAreRemovedAtStartAndCounted) {
     EXPECT_EQ(office.Read(".NOTES.TXT.Ab12Cd"), "someone else's\r\n");
     EXPECT_EQ(office.Read("drive-b/.CLIENT.DAT.Ab12Cde"), "a look-alike\r\n");
     p.Type("k");
-    ASSERT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
     p.F(9);

@@ -13,6 +13,15 @@
 #include "platform/base/version.hpp"
 
 namespace krx::e2e {
+
+// A file read whole would take some 100 MB or more; the bounded read a few. The sanitizers' own
+// shadow memory and quarantine add some tens of MB to every process.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMostResidentKb = 150 * 1024;
+#else
+constexpr long kMostResidentKb = 50 * 1024;
+#endif
+
 namespace {
 
 // krx1 started by its own name with one consumer posted and a second one keyed on the form.
@@ -67,6 +76,43 @@ TEST(KeptOnEnding, CtrlCOnTheWindowSizeScreenWritesThePostedRequests) {
     ExpectBothWritten(work);
 }
 
+// A request keyed halfway (no city yet) fails its checks and cannot be posted: CTRL-C on the
+// window-size screen saves it aside, the note says where, and the next start names it.
+TEST(KeptOnEnding, CtrlCOnTheWindowSizeScreenSavesAHalfKeyedRequest) {
+    WorkDir work;
+    work.WriteDemoSetup();
+    {
+        PtyProgram p(Launch(KrxProgram(1)).In(work.path()));
+        ASSERT_TRUE(p.WaitForText(14, 19, "Create new data (Y/N):Y")) << p.Dump();
+        ASSERT_TRUE(p.WaitForCursor(14, 41)) << p.Dump();
+        p.Type("\r");
+        ASSERT_TRUE(p.WaitForCursor(6, 16)) << p.Dump();
+        p.Type("smith\rjohn\r\r\r123456789");
+        ASSERT_TRUE(p.WaitForText(10, 16, "123-45-6789")) << p.Dump();
+        p.Resize(20, 60);
+        ASSERT_TRUE(p.WaitForTextAnywhere("CTRL-C ends the program.")) << p.Dump();
+        p.Ctrl('c');
+        auto status = p.WaitExit();
+        ASSERT_TRUE(status) << p.Dump();
+        EXPECT_EQ(status->signal, SIGINT) << status->Describe();
+        EXPECT_EQ(p.RestoreProblems(), "");
+        EXPECT_TRUE(p.WaitForTextAnywhere("/CLIENT.DAT.save")) << p.Dump();  // the note, once given back
+    }
+    std::vector<std::string> half(27);
+    half[0] = "SMITH";
+    half[1] = "JOHN";
+    half[4] = "123-45-6789";
+    std::string lines;
+    for (const auto& l : half) lines += l + "\r\n";
+    EXPECT_EQ(work.Read("CLIENT.DAT.save").value_or("(none)"), lines);
+    EXPECT_EQ(work.Read("CLIENT.DAT").value_or("(none)"), "") << "nothing posted";
+
+    PtyProgram next(Launch(KrxProgram(1)).In(work.path()));
+    EXPECT_TRUE(
+        next.WaitForTextAnywhere("- CLIENT.DAT.save keeps what was keyed when the system was ended from"))
+        << next.Dump();
+}
+
 // Started with hang-ups ignored (as nohup does), the program learns of the closed window only from
 // reading its keys.
 TEST(KeptOnEnding, TheTerminalGoneWritesThePostedRequests) {
@@ -108,7 +154,7 @@ TEST(LoadFailure, AHundredMegabyteRequestFileFailsInAFewMegabytes) {
         << p.Dump();
     auto peak_kb = p.StatusValue("VmHWM");
     ASSERT_TRUE(peak_kb);
-    EXPECT_LT(*peak_kb, 50 * 1024) << "peak resident memory in kB";
+    EXPECT_LT(*peak_kb, kMostResidentKb) << "peak resident memory in kB";
     EXPECT_TRUE(p.WaitForTextAnywhere("The file was kept as CLIENT.DAT.damaged")) << p.Dump();
     EXPECT_EQ(std::filesystem::file_size(work.Path("CLIENT.DAT.damaged")), size);
     EXPECT_EQ(std::filesystem::file_size(work.Path("CLIENT.DAT")), size) << "the file itself is untouched";

@@ -19,6 +19,7 @@
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
 #include "ledger/ledger_line.hpp"
+#include "platform/base/version.hpp"
 #include "tests/e2e_retention/office_files.hpp"
 
 extern char** environ;
@@ -105,7 +106,11 @@ std::vector<std::string> ReportItems(const PtyProgram& p) {
 std::vector<std::string> StartUpReport(PtyProgram& p) {
     EXPECT_TRUE(p.WaitForTextAnywhere("Press any key to go on")) << p.Dump();
     EXPECT_EQ(p.Row(2).rfind("Problems found at start-up", 0), 0u) << p.Dump();
-    return ReportItems(p);
+    // The planted CLIENT.DAT.save is also named as a saved copy to key again, after the lines of
+    // what is kept too long; on a full screen that line is counted in "and 1 more".
+    std::vector<std::string> items = ReportItems(p);
+    if (!items.empty() && items.back() == "and 1 more") items.pop_back();
+    return items;
 }
 
 std::string Outside(const PlantedOffice& office) { return office.Path("outside/lpt3.txt"); }
@@ -183,7 +188,7 @@ TEST(Retention, TheStartUpReportNamesExactlyTheOldFilesAndRemovesNothing) {
     PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(office.office()));
     EXPECT_EQ(StartUpReport(p), ReportedAsOld(office)) << p.Dump();
     p.Type(" ");
-    EXPECT_TRUE(p.WaitForText(5, 42, "1.11")) << p.Dump();
+    EXPECT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     EXPECT_EQ(office.Gone(), std::vector<std::string>{});
     EXPECT_EQ(office.Unchanged().size(), office.files().size());
     EXPECT_EQ(office.Read("office/session.log"), office.PlantedLog());

@@ -97,6 +97,43 @@ TEST(InstalledPackage, TheManPageNamesPathsThatExist) {
     EXPECT_GE(named, 3) << page;
 }
 
+// apropos krx and man -k krx find the system's page by its NAME line, and each page says what the
+// exit statuses mean.
+TEST(InstalledPackage, TheManPagesNameKrxAndTheirExitStatus) {
+    if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
+    std::string prefix = std::filesystem::path(InstalledBin()).parent_path().string();
+    for (const char* page : {"krx", "krx-bureau"}) {
+        int status = 0;
+        std::string text = Output("gzip -dc " + prefix + "/share/man/man1/" + page + ".1.gz", status);
+        ASSERT_EQ(status, 0) << page;
+        size_t name = text.find(".SH NAME\n");
+        ASSERT_NE(name, std::string::npos) << page;
+        EXPECT_EQ(text.substr(name + 9, 3), "krx") << page;
+        EXPECT_NE(text.find("\n.SH EXIT STATUS\n"), std::string::npos) << page;
+    }
+}
+
+// The demo office folder comes with the package as an example: copied from there, it is an office
+// to try the system in, with nothing of an earlier run in it.
+TEST(InstalledPackage, TheDemoCopiedFromTheExamplesRunsTheMenu) {
+    if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
+    std::string prefix = std::filesystem::path(InstalledBin()).parent_path().string();
+    std::string examples = prefix + "/share/doc/krx/examples/demo";
+    WorkDir home;
+    std::filesystem::copy(examples, home.Path("office"), std::filesystem::copy_options::recursive);
+    for (const char* name : {"DEFAULT.DAT", "krx.conf", "drive-a", "drive-b"})
+        EXPECT_TRUE(std::filesystem::exists(home.Path("office/") + name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(home.Path("office/KRX.LCK")));
+    PtyProgram p(Launch(InstalledBin() + "/krx0").Args({"CREDIT"}).In(home.Path("office")));
+    ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
+    p.Type(" ");
+    ASSERT_TRUE(p.WaitForText(3, 36, "MAIN MENU")) << p.Dump();
+    p.F(9);
+    auto status = p.WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->Success()) << status->Describe();
+}
+
 TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
     if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
     for (int n = 0; n <= 5; ++n) {

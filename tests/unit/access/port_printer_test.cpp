@@ -49,10 +49,28 @@ TEST_F(LineTest, PrinterNotReadyIsRetriedUntilItTakesTheTestLine) {
     };
     long waits = h.clock.waits();
     ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); }));
-    EXPECT_TRUE(Shown("Your printer is not ready; Please prepare it"));
+    EXPECT_TRUE(ShownWith("Your printer is not ready; Please prepare it", 14, "LPT1 is LPT1.TXT: offline"));
     EXPECT_EQ(h.printers.lines[1], std::vector<std::string>{" "});
     EXPECT_LT(h.clock.Now(), 8.0);
     EXPECT_LT(h.clock.waits() - waits, 20);  // each try waits asleep, it does not poll
+}
+
+// Below the message, while the printer stays not ready: which file and the system's reason, a long
+// path shortened in its middle so the line fits the row. Gone once the printer takes the line.
+TEST_F(LineTest, APrinterNotReadySaysWhichFileAndWhyOnTheLineBelowTheProgress) {
+    h.printers.target[1] = "/srv/office/shared/printers/front-desk/output/today/and/tomorrow/LPT1.TXT";
+    h.printers.offline_why[1] = "No such file or directory";
+    h.printers.offline[1] = true;
+    auto record = h.clock.before_wait;
+    h.clock.before_wait = [&] {
+        record();
+        if (h.clock.Now() >= 5) h.printers.offline[1] = false;
+    };
+    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
+    EXPECT_TRUE(
+        ShownWith("Your printer is not ready; Please prepare it", 14,
+                  "LPT1 is /srv/office/shared/pr...and/tomorrow/LPT1.TXT: No such file or directory"));
+    EXPECT_EQ(h.Row(14), std::string(80, ' ')) << "cleared once the printer is ready";
 }
 
 TEST_F(LineTest, F10WhilePrinterIsNotReadyReturnsToTheMenu) {

@@ -228,7 +228,9 @@ TEST_F(LoggedCall, ALogThatCannotBeWrittenIsReportedOnceAndTheCallGoesOn) {
     TypeForm();
     RunResult r = Call();
     EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX4, ProgramId::KRX0}));
-    EXPECT_EQ(TimesShown("The session log cannot be written: session.log: No such file or directory"), 1);
+    // The path shortened in its middle, if need be, so that the message fits the status line.
+    EXPECT_EQ(TimesShown("The session log cannot be written: /"), 1);
+    EXPECT_TRUE(Shown(".log: No such file or directory"));
     EXPECT_TRUE(Traced("LOG FAILS >>The session log cannot be written: " + h.Path("missing/session.log") +
                        ": No such file or directory<<"));
     EXPECT_EQ(sim.bureau().requests().size(), 1u);

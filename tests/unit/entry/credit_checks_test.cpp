@@ -30,6 +30,7 @@ const std::string kZip = "A zip code must be 5 digits long";
 const std::string kMonth = "Month must be between 1 and 12; Please correct";
 const std::string kDay = "Day must fall between 1 and 31; Please correct";
 const std::string kYear = "Year must be greater than 0; Please correct";
+const std::string kAgeAndDate = "Age is sent only without a birth date; clear one of them";
 
 struct Case {
     std::string name;
@@ -79,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A year of 00 is 2000; only a year without any digit is refused.
         Case{"year 00", With(6, "01/01/00"), 0, ""}, Case{"year left blank", With(6, "01/01/"), 6, kYear},
         Case{"year's last digit blank", With(6, "01/01/6"), 0, ""},
-        Case{"no date at all (age only)", With(7, "42"), 0, ""}),
+        Case{"no date at all (age only)", With(7, "42"), 0, ""},
+        // 01151970 typed into the date fills it with 01/15/19 and spills 70 into the age.
+        Case{"a date and an age",
+             Record({{1, "A"}, {2, "B"}, {16, "C"}, {17, "D"}, {6, "01/15/19"}, {7, "70"}}), 7, kAgeAndDate},
+        Case{"a bad date before the age",
+             Record({{1, "A"}, {2, "B"}, {16, "C"}, {17, "D"}, {6, "13/15/19"}, {7, "70"}}), 6, kMonth}),
     ByName());
 
 TEST(BirthDate, IsReadFromTheFormPositionsOfTheStoredText) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include "forms/form_tables.hpp"
+#include "requests/kept_aside.hpp"
 #include "tests/unit/entry/entry_fixture.hpp"
 
 namespace krx::test {
@@ -33,15 +34,28 @@ TEST(EndingSignal, TheCreditEntryWritesItsRequestsAsF9Would) {
     }
 }
 
-// A request that would not pass its checks is not written, and what is posted is.
-TEST(EndingSignal, ARequestFailingItsChecksStaysOut) {
+// A request that would not pass its checks is not posted, and what is posted is written; the
+// unposted one is saved aside and named in the note, and at the next start.
+TEST(EndingSignal, ARequestFailingItsChecksIsSavedAside) {
     EntrySystem k;
     k.Send({"y\r", FormKeys(CreditForm(), Consumer("SMITH")), kEsc, "HALF DONE"});
     k.h.EndAfterLastKey(SIGTERM);
-    k.h.Run(ProgramId::KRX1);
+    RunResult r = k.h.Run(ProgramId::KRX1);
     std::string file = k.File("CLIENT.DAT");
     EXPECT_EQ(file.substr(0, 7), "SMITH\r\n");
     EXPECT_EQ(file.find("HALF"), std::string::npos);
+    std::vector<std::string> half(27);
+    half[0] = "HALF DONE";
+    EXPECT_EQ(k.File("CLIENT.DAT.save"), Lines(half));
+    EXPECT_EQ(k.h.ModeOf("CLIENT.DAT.save"), 0600);
+    EXPECT_EQ(r.note,
+              "the request on the form was not posted (A first-name is required; Please enter one); it is "
+              "saved in " +
+                  k.h.Path("CLIENT.DAT.save"));
+    EXPECT_EQ(SavedCopiesReport(k.h.files),
+              std::vector<std::string>{
+                  "CLIENT.DAT.save keeps what was keyed when the system was ended from outside "
+                  "and did not go into CLIENT.DAT; key it again from there, then remove the file"});
 }
 
 // Before the request is loaded there is nothing to keep: the file stays as it is.

@@ -105,6 +105,8 @@ const KeyCase kCases[] = {
     {"8 refuses a blank", kSigned, {}, K({"a1 "}), kSigned, "a1  ", kSigned, 3, kNotNumeric},
     {"control characters and other extended keys do nothing", kText, {{kText, "ABCDE"}},
      K({"\t\x01\x7f", key::Ext(73), key::Ext(15), key::Ext(119)}), kText, "ABCDE", kText, 1, ""},
+    {"Alt and a letter types nothing and ends nothing", kText, {{kText, "ABCDE"}},
+     K({key::Alt('x'), key::Alt('1'), "q"}), kText, "QBCDE", kText, 2, ""},
     {"a function key ends the pass", kText, {}, K({"ab", key::F(3)}), kText, "AB   ", kText, 3, "", 3},
     {"ESC ends the pass", kSsn, {}, K({"12", kEsc}), kSsn, "12 -  -    ", kSsn, 3, "", 11},
     {"a function key skips the field check, the final check does not", kDate, {{kDate, "13/01/85"}},
@@ -143,6 +145,15 @@ TEST_P(EditFormKeys, LeavesTheFieldAsTheOperatorSeesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditFormKeys, ::testing::ValuesIn(kCases), ByName());
+
+TEST(EditForm, AnAltKeyIsRefusedWithTheBell) {
+    FormFixture fx(TestForm());
+    fx.Keys(K({key::Alt('x'), key::Ext(73), kEsc}));
+    PassResult r = fx.Pass([](FormEngine&) {});
+    EXPECT_EQ(fx.h.display.bells, 1) << "PgUp, which no form uses either, stays silent";
+    EXPECT_EQ(fx.h.display.tones, 0) << "no error message";
+    EXPECT_EQ(r.function_key, FormEngine::kNoFunctionKey);
+}
 
 }  // namespace
 }  // namespace krx::test

@@ -26,10 +26,20 @@ TEST(FormatValue, LaysOutValuesByTypeAndPicture) {
         {Field('C', "UUUUU"), "ABCDEFGH", "ABCDE"},
         {Field('C', "UUUUU"), "AB", "AB   "},
         {Field('C', "999-99-9999", 2), "", "   -  -    "},
-        {Field('C', "999-99-9999", 2), "123456789", "123-56-89  "},
+        // A value that lost its leading blanks is moved right until its literals stand on the
+        // picture's; a literal is never written over a character.
+        {Field('C', "999-99-9999", 2), "23-45-6789", " 23-45-6789"},
+        {Field('C', "999-99-9999", 2), " 23-45-6789", " 23-45-6789"},
+        {Field('C', "999-99-9999", 2), "3-45-6789", "  3-45-6789"},
+        {Field('C', "999-99-9999", 2), "-  -", "   -  -    "},
+        {Field('C', "999-99-9999", 2), "123-4", "123-4 -    "},
+        {Field('C', "999-99-9999", 2), "123456789", "123456789  "},
+        {Field('C', "99/99/99", 2), "1/02/60", " 1/02/60"},
+        {Field('C', "99/99/99", 2), "12/31/60", "12/31/60"},
         {Field('C', "99/99/99", 2), "", "  /  /  "},
         {Field('C', "99/99/99", 2), "  /  /", "  /  /  "},
-        {Field('D', "99/99/99", 2), "010185", "01/18/  "},
+        {Field('D', "99/99/99", 2), "1/18/85", " 1/18/85"},
+        {Field('D', "99/99/99", 2), "010185", "010185  "},
         // Only the first LiteralCount literals are written; LiteralCount 0 writes none.
         {Field('C', "99/99/99", 1), "", "  /     "},
         {Field('C', "99/99/99", 0), "", "        "},

@@ -81,8 +81,18 @@ TEST(EditFormProperty, AnyKeysOnAnyFormKeepEveryValueInShape) {
             PassResult r = fx.Run([&](FormEngine& e) {
                 running = &e;
                 for (int k = 1; k <= p->form.count(); ++k) {
+                    const FieldDef& f = p->form.field(k);
                     std::string v(static_cast<size_t>(pick(30)), ' ');
                     for (auto& c : v) c = static_cast<char>(32 + pick(95));
+                    if (f.LiteralCount != 0) {
+                        // A value with literals as a request file holds one: its literals in
+                        // place, the leading characters before the first of them perhaps gone.
+                        v.resize(static_cast<size_t>(f.Length), ' ');
+                        for (int pos = 1; pos <= f.Length; ++pos)
+                            if (IsLiteralAt(f, pos)) v[static_cast<size_t>(pos - 1)] = PictureAt(f, pos);
+                        v.erase(0, static_cast<size_t>(
+                                       pick(static_cast<int>(f.Picture.find_first_not_of("ULX#89")) + 1)));
+                    }
                     e.FieldValues[k] = v;
                 }
                 for (;;) {

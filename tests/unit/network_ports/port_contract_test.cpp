@@ -124,7 +124,10 @@ TYPED_TEST(NetworkPortContract, AServerThatDoesNotAnswerTimesOut) {
     }
     if (r.port) GTEST_SKIP() << "this kernel queues every connection to a listener that does not accept";
     EXPECT_EQ(r.status, SerialStatus::OpenFailed);
-    EXPECT_NE(r.detail.find("timed out"), std::string::npos) << r.detail;
+    // Over TCP the connect times out; over TLS the connect may be queued and the handshake not come.
+    EXPECT_TRUE(r.detail.find("timed out") != std::string::npos ||
+                r.detail.find("handshake took more than") != std::string::npos)
+        << r.detail;
     EXPECT_LT(WallSeconds() - start, 3.0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/terminal/keyboard.hpp"
 
 namespace krx {
@@ -48,6 +50,7 @@ void Check(KeyDecoder& d, const Case& c) {
 
 const std::string kCtrlHome = key::Ext(119), kAltUp = key::Ext(152), kCtrlUp = key::Ext(141);
 const std::string kShiftF1 = key::Ext(84), kCtrlF1 = key::Ext(94), kCtrlF5 = key::Ext(98);
+const std::string kAltX = key::Ext(45);
 
 TEST(KeyDecoder, EveryCommonEncodingOfTheKeysTheProgramsUse) {
     const Case cases[] = {
@@ -138,8 +141,9 @@ TEST(KeyDecoder, ALoneEscIsTheEscKeyOnceTheTerminalIsQuiet) {
 
     const Case cases[] = {
         {"Esc pressed twice", {"\x1b\x1b"}, {key::kEsc, key::kEsc}, true},
-        {"Esc, then a letter", {"\x1bx"}, {key::kEsc, "x"}},
+        {"Esc, then a letter after the escape delay", {"\x1b"}, {key::kEsc}, true},
         {"Esc, then Enter", {"\x1b\r"}, {key::kEsc, key::kEnter}},
+        {"Esc, then Alt and a letter", {"\x1b\x1bx"}, {key::kEsc, kAltX}},
         {"a sequence cut off for good is an unknown key, never typed", {"\x1b[1;"}, {key::kUnknown}, true},
         {"ESC [ cut off", {"\x1b["}, {key::kUnknown}, true},
         {"a UTF-8 character cut off is dropped", {"\xe2\x95"}, {}, true},
@@ -168,6 +172,39 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeAndTypeNothing) {
     for (const auto& c : cases) {
         KeyDecoder d;
         Check(d, c);
+    }
+}
+
+// Alt and a character as most terminals send it: ESC and the character, in one read or in two
+// before the escape delay. One key, never the Esc key and a typed character.
+TEST(KeyDecoder, EscAndAPrintableCharacterTogetherAreAltAndThatKey) {
+    const Case cases[] = {
+        {"Alt+x in one read", {"\x1bx"}, {kAltX}},
+        {"Alt+X (Shift) is the same key", {"\x1bX"}, {kAltX}},
+        {"Alt+x in two reads within the delay", {"\x1b", "x"}, {kAltX}},
+        {"Alt+q, Alt+m, Alt+1, Alt+0",
+         {"\x1bq\x1bm\x1b"
+          "1\x1b"
+          "0"},
+         {key::Ext(16), key::Ext(50), key::Ext(120), key::Ext(129)}},
+        {"Alt and a character the PC has no code for", {"\x1b;\x1b "}, {key::kUnknown, key::kUnknown}},
+        {"text goes on after it", {"\x1bxab"}, {kAltX, "a", "b"}},
+        // ESC [ and ESC O begin sequences: Alt+[ and Alt+Shift+O are not keys the decoder knows.
+        {"ESC O and a final byte is the keypad", {"\x1bOy"}, {"9"}},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder fresh;
+        Check(fresh, c);
+    }
+    for (char c = 0x20; c <= 0x7e; ++c) {
+        if (c == '[' || c == 'O') continue;
+        KeyDecoder fresh;
+        Keys got;
+        fresh.Feed(std::string("\x1b") + c, got);
+        ASSERT_EQ(got.size(), 1u) << c;
+        EXPECT_TRUE(key::IsExtended(got[0])) << c << ": nothing typed";
+        EXPECT_NE(got[0], key::kEsc);
+        EXPECT_EQ(key::IsAlt(got[0]), std::isalnum(static_cast<unsigned char>(c)) != 0) << c;
     }
 }
 

@@ -1,7 +1,9 @@
 // Lock files in folders that other programs and people share: the serial port's lock in the
 // machine's lock folder, and the office folder's lock that keeps a second copy of the system out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +124,48 @@ TEST(PortLock, TakersOfOneStaleLockNeverBothGetIt) {
     }
 }
 
+TEST(PortLock, TheLockIsNamedAsOtherSerialProgramsNameIt) {
+    struct Case {
+        std::string device, lock;
+    } cases[] = {
+        {"/dev/ttyUSB0", "LCK..ttyUSB0"},
+        {"/dev/ttyS1", "LCK..ttyS1"},
+        {"/dev/pts/3", "LCK..pts_3"},
+        {"/dev/serial/by-id/usb-FTDI-if00", "LCK..serial_by-id_usb-FTDI-if00"},
+        {"/srv/modem", "LCK..modem"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LockFileName(c.device), c.lock) << c.device;
+}
+
+// A pseudo-terminal named by itself and by a link to it: one lock, under the device's name, so the
+// second name is kept out as well.
+TEST(PortLock, ALinkIsLockedByTheDeviceItLeadsTo) {
+    Headless h;
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    std::string device = ::ptsname(master);
+    std::filesystem::create_symlink(device, h.Path("modem"));
+    std::string lock = "LCK.." + device.substr(5, 3) + "_" + device.substr(9);  // /dev/pts/N: LCK..pts_N
+
+    PortLock::Result by_link = PortLock::Take(h.dir, h.Path("modem"));
+    ASSERT_TRUE(by_link.lock) << by_link.detail;
+    EXPECT_EQ(by_link.lock->path(), h.Path(lock));
+    EXPECT_EQ(h.ReadFile(lock), TenDigits(::getpid()));
+    // Another program's lock on the device: both names are refused.
+    by_link.lock.reset();
+    h.WriteFile(lock, TenDigits(::getppid()));
+    for (const std::string& name : {device, h.Path("modem")}) {
+        PortLock::Result second = PortLock::Take(h.dir, name);
+        EXPECT_FALSE(second.lock) << name;
+        EXPECT_EQ(second.status, SerialStatus::InUse) << name;
+        EXPECT_EQ(second.detail,
+                  "locked by process " + std::to_string(::getppid()) + " (" + h.Path(lock) + ")");
+    }
+    ::close(master);
+}
+
 // The lock folder is shared with every user: the temporary's old fixed name and the lock's own
 // name planted as links lead nowhere.
 TEST(PortLock, PlantedLinksInTheLockFolderAreNotFollowed) {
@@ -159,6 +203,39 @@ TEST(OfficeLock, ASecondCopyIsRefusedAndTheFirstNamed) {
               "The system is already in use in this folder (process " + std::to_string(::getpid()) + ")");
     first.lock.reset();
     EXPECT_TRUE(OfficeLock::Take(h.dir).lock) << "let go of when the first copy ends";
+}
+
+// The lock file holds only a process id, but it is the office's: its owner's only, made so even
+// when an older copy left it readable by others.
+TEST(OfficeLock, TheLockFileIsTheOwnersOnly) {
+    Headless h;
+    EXPECT_TRUE(OfficeLock::Take(h.dir).lock);
+    EXPECT_EQ(h.ModeOf(kOfficeLockName), 0600);
+    ::chmod(h.Path(kOfficeLockName).c_str(), 0644);
+    EXPECT_TRUE(OfficeLock::Take(h.dir).lock);
+    EXPECT_EQ(h.ModeOf(kOfficeLockName), 0600);
+}
+
+// A folder where the lock file cannot be made does not stop the system, but a second copy would
+// not be kept out there: that is said, with the folder and the reason.
+TEST(OfficeLock, AFolderWhereTheLockCannotBeMadeIsNamedWithTheReason) {
+    Headless h;
+    std::filesystem::create_directory(h.Path("office"));
+    std::filesystem::create_symlink(h.Path("nowhere"), h.Path("office/KRX.LCK"));  // never followed
+    struct Case {
+        std::string folder, reason;
+    } cases[] = {
+        {"/proc", "No such file or directory"},
+        {h.Path("office"), "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        OfficeLock::Result r = OfficeLock::Take(c.folder);
+        EXPECT_FALSE(r.lock);
+        EXPECT_FALSE(r.in_use);
+        EXPECT_EQ(r.problem, "KRX.LCK cannot be made in " + c.folder + " (" + c.reason +
+                                 "); a second copy of the system started there would not be kept out");
+    }
+    EXPECT_EQ(OfficeLock::Take(h.dir).problem, "");
 }
 
 TEST(OfficeLock, ACopyThatCrashedLeavesTheFolderFree) {

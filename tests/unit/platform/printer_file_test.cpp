@@ -54,5 +54,31 @@ TEST(PrinterFiles, APrinterFileIsTheOwnersOnly) {
     EXPECT_EQ(h.ModeOf("LPT3.TXT"), 0600);
 }
 
+// A printer that is not ready because what it leads to cannot be opened says which and why.
+TEST(PrinterFiles, APrinterThatCannotBeOpenedSaysWhichFileAndWhy) {
+    InFolder office;
+    Headless& h = office.h;
+    std::filesystem::create_symlink(h.Path("victim"), h.Path("LPT1.TXT"));
+    Settings settings;
+    settings.Set("LPT2", "/nonexistent/krx/out.txt");
+    settings.Set("LPT3", "");
+    SettingsPrinters printers(settings);
+    struct Case {
+        int n;
+        std::string failure;
+    } cases[] = {
+        {1, "LPT1 is LPT1.TXT: a link, which is not followed"},
+        {2, "LPT2 is /nonexistent/krx/out.txt: No such file or directory"},
+        {3, "LPT3: no printer is set for this port"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printers.Open(c.n), nullptr);
+        EXPECT_EQ(printers.failure(), c.failure);
+    }
+    settings.Set("LPT2", h.Path("out.txt"));
+    EXPECT_NE(printers.Open(2), nullptr);
+    EXPECT_EQ(printers.failure(), "");
+}
+
 }  // namespace
 }  // namespace krx::test

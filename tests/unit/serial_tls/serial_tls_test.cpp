@@ -16,6 +16,7 @@
 
 #include "drive/test_pki.hpp"
 #include "platform/base/process_ending.hpp"
+#include "platform/ports/network_wait.hpp"
 #include "tests/unit/access/line_fixture.hpp"
 #include "tests/unit/network_ports/peers.hpp"
 
@@ -97,6 +98,29 @@ TEST_F(TlsPortTest, AClientCertificateForAGatewayThatAsksForOne) {
         r.port.reset();
         EXPECT_EQ(server.Received(), *c.refusal ? "" : "AT Z\r");
     }
+}
+
+// A gateway that takes the connection and never answers: given up on after the device's time-out
+// (one second here), not the whole opening time, and said so.
+TEST(TlsPort, AGatewayThatNeverAnswersTheHandshakeIsGivenUpAfterTheDeviceTimeOut) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), len), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // the kernel takes the connection; nobody answers on it
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::string address = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+    double start = SteadySeconds();
+    OpenResult r = OpenTlsPort(address, Settings1200(), {});
+    double took = SteadySeconds() - start;
+    EXPECT_FALSE(r.port);
+    EXPECT_EQ(r.status, SerialStatus::OpenFailed);
+    EXPECT_EQ(OpenFailureText(r), "tls:" + address + ": no answer to the TLS handshake within 1 second");
+    EXPECT_GE(took, 0.99);
+    EXPECT_LT(took, 2.0) << "within the device time-out, not the five seconds of the opening";
+    ::close(listener);
 }
 
 TEST_F(TlsPortTest, TlsFilesThatCannotBeUsedAreNoUsableDevice) {

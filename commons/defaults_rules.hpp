@@ -1,0 +1,40 @@
+// The defaults editor's rules for the values of DEFAULT.DAT, in one place: the editor checks what is
+// typed on its form with them, and a program that is about to use a stored value refuses one the
+// editor would not take or cannot hold, naming the setting and the value, instead of using it as
+// if it were empty.
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace krx {
+
+struct DefaultsRule {
+    size_t line;                         // of DEFAULT.DAT, 1..12, as field number of the editor
+    bool (*passes)(const std::string&);  // on the value with its blanks trimmed
+    const char* takes;                   // what the editor takes, for messages: "1 or 2"
+};
+
+// In the order the editor checks them; the first one broken stops its check.
+extern const std::array<DefaultsRule, 7> kDefaultsRules;
+
+// A stored value that breaks the rule of its line, and why.
+struct RuleRefusal {
+    size_t line = 0;
+    std::string value;  // trimmed, as the file holds it
+    // "3 characters (100); the editor holds 2", "\"X\"; the editor takes P or T", "a control
+    // character (code 7)"
+    std::string reason;
+    // "Time-out in DEFAULT.DAT: 3 characters (100); the editor holds 2", the value shortened in its
+    // middle when the whole would not fit on the status row.
+    std::string Message() const;
+};
+
+// The first of the lines named in used (in that order) whose value, blanks trimmed, holds a
+// character that is not plain text, is longer than the editor's field, or breaks the editor's rule.
+// lines are DEFAULT.DAT's lines as read (line 1 first); a line the file lacks is not checked.
+std::optional<RuleRefusal> FirstDefaultsRefusal(const std::vector<std::string>& lines,
+                                                const std::vector<size_t>& used);
+
+}  // namespace krx
