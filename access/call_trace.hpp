@@ -13,7 +13,7 @@
 
 namespace krx {
 
-inline constexpr float kTraceLines = 250;
+inline constexpr int kTraceLines = 250;
 
 class CallTrace {
   public:
