@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "ledger/ledger_key.hpp"
 #include "ledger/ledger_time.hpp"
@@ -108,7 +109,13 @@ std::string Ledger::Open() {
         Close();
         return "its key " + key.problem;
     }
-    m_mac = new LedgerMac(key.key);
+    try {
+        m_mac = new LedgerMac(key.key);
+    } catch (const std::runtime_error& no_hash) {
+        ForgetKey(key.key);
+        Close();
+        return no_hash.what();
+    }
     ForgetKey(key.key);
     if (is_new) {
         if (!WriteAll(m_fd, kLedgerHeader) || ::fsync(m_fd) != 0) return Fail(errno);

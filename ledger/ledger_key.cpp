@@ -1,8 +1,8 @@
 #include "ledger/ledger_key.hpp"
 
 #include <fcntl.h>
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
+#include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +24,7 @@ std::string LedgerKeyPath(const std::string& ledger_path) {
 }
 
 void ForgetKey(std::string& key) {
-    if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
+    if (!key.empty()) explicit_bzero(key.data(), key.size());
     key.clear();
 }
 
@@ -55,21 +55,23 @@ LedgerKeyRead ReadLedgerKey(const std::string& path) {
     } else {
         read.key.assign(bytes, kLedgerKeyBytes);
     }
-    OPENSSL_cleanse(bytes, sizeof bytes);
+    explicit_bzero(bytes, sizeof bytes);
     return read;
 }
 
 LedgerKeyRead CreateLedgerKey(const std::string& path) {
     LedgerKeyRead made;
     unsigned char bytes[kLedgerKeyBytes];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    // The kernel's random source, as OpenSSL's own generator is seeded from it; getrandom waits
+    // until it is seeded and never gives fewer than 256 bytes asked for.
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         made.problem = path + ": the system gives no random bytes for a key";
         return made;
     }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         made.problem = Reason(path, errno);
-        OPENSSL_cleanse(bytes, sizeof bytes);
+        explicit_bzero(bytes, sizeof bytes);
         return made;
     }
     ssize_t n;
@@ -86,7 +88,7 @@ LedgerKeyRead CreateLedgerKey(const std::string& path) {
     } else {
         made.key.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
-    OPENSSL_cleanse(bytes, sizeof bytes);
+    explicit_bzero(bytes, sizeof bytes);
     return made;
 }
 

@@ -1,11 +1,13 @@
 #include "ledger/ledger_mac.hpp"
 
 #include <openssl/core_names.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 
 namespace krx {
 
@@ -27,7 +29,11 @@ LedgerMac::LedgerMac(std::string_view key) : m_context(new Context) {
         EVP_MAC_CTX_free(m_context->ctx);
         EVP_MAC_free(m_context->mac);
         delete m_context;
-        throw std::runtime_error("OpenSSL gives no HMAC-SHA-256");
+        // The reason, when there is one: the library that could not be loaded, and why.
+        unsigned long error = ERR_get_error();
+        const char* why = error ? ERR_reason_error_string(error) : nullptr;
+        throw std::runtime_error(std::string("OpenSSL gives no HMAC-SHA-256") +
+                                 (why ? ": " + std::string(why) : ""));
     }
 }
 

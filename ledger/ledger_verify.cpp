@@ -1,6 +1,7 @@
 #include "ledger/ledger_verify.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -145,9 +146,8 @@ struct Piece {
     bool noted_found = false, noted_matches = false;
 };
 
-void CheckPiece(std::string_view text, size_t header_end, std::string_view key,
-                const std::optional<NotedChain>& noted, Piece& piece) {
-    LedgerMac mac(key);
+void CheckPieceWith(LedgerMac& mac, std::string_view text, size_t header_end,
+                    const std::optional<NotedChain>& noted, Piece& piece) {
     LedgerRecord record;
     long long previous_sequence = 0;
     std::string previous;
@@ -184,6 +184,17 @@ void CheckPiece(std::string_view text, size_t header_end, std::string_view key,
     }
     piece.last_sequence = previous_sequence;
     piece.last_chain = previous;
+}
+
+// A piece that cannot be checked (no HMAC) is left to the reading in order, which says why.
+void CheckPiece(std::string_view text, size_t header_end, std::string_view key,
+                const std::optional<NotedChain>& noted, Piece& piece) {
+    try {
+        LedgerMac mac(key);
+        CheckPieceWith(mac, text, header_end, noted, piece);
+    } catch (const std::runtime_error&) {
+        piece.intact = false;
+    }
 }
 
 // Whether the ledger is intact, found by pieces side by side; nothing when it is not, or when it is
@@ -259,11 +270,17 @@ LedgerVerdict VerifyLedger(const std::string& path, const std::string& shown_pat
         verdict.problem = why;
         return verdict;
     }
-    std::optional<LedgerVerdict> intact = IntactBySides(text.text(), key.key, noted, options.pieces);
-    LedgerMac mac(key.key);
-    ForgetKey(key.key);
-    if (intact) return *intact;
-    return Checker(mac, shown_path).Run(text.text(), noted);
+    try {
+        std::optional<LedgerVerdict> intact = IntactBySides(text.text(), key.key, noted, options.pieces);
+        LedgerMac mac(key.key);
+        ForgetKey(key.key);
+        if (intact) return *intact;
+        return Checker(mac, shown_path).Run(text.text(), noted);
+    } catch (const std::runtime_error& no_hash) {
+        ForgetKey(key.key);
+        verdict.problem = shown_path + " cannot be checked: " + no_hash.what();
+        return verdict;
+    }
 }
 
 }  // namespace krx

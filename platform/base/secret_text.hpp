@@ -1,7 +1,8 @@
 // SecretText: the one holder of a secret (the security code, a log-in line built from it). It owns
-// its buffer, cannot be copied, and cleanses every byte it held (OPENSSL_cleanse, which the compiler
-// cannot leave out) however the text is dropped: destroyed, moved from (the buffer goes with the
-// move, nothing stays behind), assigned over, cleared, or grown into a larger buffer.
+// its buffer, cannot be copied, and cleanses every byte it held (explicit_bzero, which the compiler
+// cannot leave out, and which needs no library loaded) however the text is dropped: destroyed, moved from
+// (the buffer goes with the move, nothing stays behind), assigned over, cleared, or grown into a larger
+// buffer.
 //
 // A text that is handed over from a std::string (what a form typed) is taken with Taken, which
 // leaves nothing in the string's buffer. Erase does the same for a string that may hold a secret it
@@ -10,7 +11,7 @@
 // The allocator is a parameter only so that a test can keep the memory after it is given back and
 // see that it holds zeros.
 #pragma once
-#include <openssl/crypto.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -58,14 +59,14 @@ class BasicSecretText {
     template <class String>
     static void Erase(String& text) {
         text.resize(text.capacity());
-        OPENSSL_cleanse(text.data(), text.size());
+        explicit_bzero(text.data(), text.size());
         text.clear();
     }
 
     // Cleanses and gives back the buffer.
     void Clear() noexcept {
         if (m_data) {
-            OPENSSL_cleanse(m_data, m_capacity);
+            explicit_bzero(m_data, m_capacity);
             std::allocator_traits<Allocator>::deallocate(m_allocator, m_data, m_capacity);
         }
         m_data = nullptr;

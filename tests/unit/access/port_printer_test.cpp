@@ -66,7 +66,7 @@ TEST_F(LineTest, APrinterNotReadySaysWhichFileAndWhyOnTheLineBelowTheProgress) {
         record();
         if (h.clock.Now() >= 5) h.printers.offline[1] = false;
     };
-    ASSERT_FALSE(Run([](AccessProgram& a) { a.replies().OpenPrinterOutput(); }));
+    ASSERT_FALSE(Run([](AccessProgram& a) { EndIfEnded(a, a.replies().OpenPrinterOutput()); }));
     EXPECT_TRUE(
         ShownWith("Your printer is not ready; Please prepare it", 14,
                   "LPT1 is /srv/office/shared/pr...and/tomorrow/LPT1.TXT: No such file or directory"));

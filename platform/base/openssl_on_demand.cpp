@@ -1,11 +1,12 @@
-// The TLS library is loaded when a tls: port first needs it, not when the program starts: linked in,
-// its relocations and start-up would cost every program about 1.7 MB of memory, though only an
-// office with a gateway ever opens a tls: port. The functions tls_session.cpp calls are defined
-// here under their own names and hand each call on to the library, which is opened on the first
-// one. Without the library every call fails (a null, a zero) and the error queue holds one error,
-// that the library cannot be loaded and why.
+// The TLS library is loaded when a tls: port or the inquiry ledger's keyed hash first needs it, not
+// when the program starts: linked in, its relocations and start-up would cost every program about
+// 1.5 MB of memory at the menu, where no call has been made yet. The functions tls_session.cpp and
+// the ledger call are defined here under their own names and hand each call on to the library
+// (libssl, and libcrypto, which comes with it), which is opened on the first one. Without the library every
+// call fails (a null, a zero) and the error queue holds one error, that the library cannot be loaded and why.
 #include <dlfcn.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -101,6 +102,30 @@ KRX_ON_DEMAND(void, X509_VERIFY_PARAM_set_hostflags, (X509_VERIFY_PARAM * param,
               (param, flags))
 KRX_ON_DEMAND(int, X509_VERIFY_PARAM_set1_host, (X509_VERIFY_PARAM * param, const char* name, size_t namelen),
               (param, name, namelen))
+
+// The keyed hash of the inquiry ledger (HMAC-SHA-256).
+KRX_ON_DEMAND(EVP_MAC*, EVP_MAC_fetch, (OSSL_LIB_CTX * libctx, const char* algorithm, const char* properties),
+              (libctx, algorithm, properties))
+KRX_ON_DEMAND(void, EVP_MAC_free, (EVP_MAC * mac), (mac))
+KRX_ON_DEMAND(EVP_MAC_CTX*, EVP_MAC_CTX_new, (EVP_MAC * mac), (mac))
+KRX_ON_DEMAND(void, EVP_MAC_CTX_free, (EVP_MAC_CTX * ctx), (ctx))
+KRX_ON_DEMAND(int, EVP_MAC_init,
+              (EVP_MAC_CTX * ctx, const unsigned char* key, size_t keylen, const OSSL_PARAM params[]),
+              (ctx, key, keylen, params))
+KRX_ON_DEMAND(int, EVP_MAC_update, (EVP_MAC_CTX * ctx, const unsigned char* data, size_t datalen),
+              (ctx, data, datalen))
+KRX_ON_DEMAND(int, EVP_MAC_final, (EVP_MAC_CTX * ctx, unsigned char* out, size_t* outl, size_t outsize),
+              (ctx, out, outl, outsize))
+// A parameter is a value: without the library, an empty one (which ends a list).
+extern "C" OSSL_PARAM OSSL_PARAM_construct_utf8_string(const char* key, char* buf, size_t bsize) {
+    static const auto function =
+        Find<OSSL_PARAM (*)(const char*, char*, size_t)>("OSSL_PARAM_construct_utf8_string");
+    return function ? function(key, buf, bsize) : OSSL_PARAM{};
+}
+extern "C" OSSL_PARAM OSSL_PARAM_construct_end(void) {
+    static const auto function = Find<OSSL_PARAM (*)(void)>("OSSL_PARAM_construct_end");
+    return function ? function() : OSSL_PARAM{};
+}
 
 // The error queue. Without the library it holds the one error that it cannot be loaded, again
 // after every clearing: each call since has failed for that reason.
