@@ -1,8 +1,28 @@
 #include "access/call_outcome.hpp"
 
+#include <csignal>
+
 #include "commons/text.hpp"
 
 namespace krx {
+namespace {
+
+std::string SignalName(int signal) {
+    switch (signal) {
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGQUIT:
+            return "SIGQUIT";
+        default:
+            return "signal " + std::to_string(signal);
+    }
+}
+
+}  // namespace
 
 CallOutcome CallOutcome::FileNotLoaded(std::string fault) {
     CallOutcome o(Kind::FileNotLoaded);
@@ -33,6 +53,12 @@ CallOutcome CallOutcome::PortNotOpened(std::string port, std::string refusal, st
 CallOutcome CallOutcome::OnlineFailure(int error) {
     CallOutcome o(Kind::OnlineFailure);
     o.error = error;
+    return o;
+}
+
+CallOutcome CallOutcome::Ended(int signal) {
+    CallOutcome o(Kind::Ended);
+    o.signal = signal;
     return o;
 }
 
@@ -80,6 +106,8 @@ std::string CallOutcome::Word() const {
         case Kind::PrinterRefused:
         case Kind::ProgramEnded:
             return "the program ended";
+        case Kind::Ended:
+            return SignalName(signal) + ", line closed, system ended";
     }
     return "the program ended";
 }

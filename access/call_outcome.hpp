@@ -33,6 +33,7 @@ struct CallOutcome {
         DefaultRefused,    // a DEFAULT.DAT value the defaults editor would refuse (text: the message)
         PrinterRefused,    // the printer of the defaults is no printer port
         ProgramEnded,      // the program returned without an ending of its own
+        Ended,             // the process was asked to end while on line (signal: which signal)
     };
 
     CallOutcome() = default;
@@ -47,6 +48,8 @@ struct CallOutcome {
     static CallOutcome PortNotOpened(std::string port, std::string refusal, std::string reason);
     // error: the failure number shown after "error #".
     static CallOutcome OnlineFailure(int error);
+    // signal: SIGTERM, SIGHUP, SIGINT or SIGQUIT, by which the process ends once the call has.
+    static CallOutcome Ended(int signal);
 
     // The words the session log ends the call with ("hung up", "F10, hung up").
     std::string Word() const;
@@ -61,6 +64,8 @@ struct CallOutcome {
     std::string reason;
     // OnlineFailure: the failure number.
     int error = 0;
+    // Ended: the signal the process was asked to end by.
+    int signal = 0;
 };
 
 // A call's ending on its way up to the driver of the access program.
