@@ -77,8 +77,8 @@ CallOutcome AccessProgram::Access() {
     } catch (const CallEnded& ended) {
         return ended.outcome;
     } catch (const EndRequested& requested) {
-        return CallOutcome::Ended(
-            requested.signal);  // at a key wait of the call (waiting for carrier, typing)
+        // Recorded before a key wait of the call (waiting for carrier, terminal mode's typing).
+        return CallOutcome::Ended(requested.signal);
     }
 }
 

@@ -53,8 +53,8 @@ bool Among(int sig, const int* signals, size_t count) {
 bool Crash(int sig) { return Among(sig, kCrashSignals, sizeof(kCrashSignals) / sizeof(kCrashSignals[0])); }
 
 // The signals an operator or the system sends to end the program; a program with keyed data to keep
-// may take them from its key wait. Crash signals take effect at once, and so does SIGQUIT but while a
-// call is on line, where it is the first ending recorded.
+// may take them from its key wait, and a call on line from its next wait. Crash signals take effect
+// at once, and so does SIGQUIT, except as the first ending recorded while a call is on line.
 bool Deferred(int sig) {
     if (sig == SIGQUIT) return g_quit_deferred && g_pending == 0;
     return (sig == SIGHUP || sig == SIGTERM || sig == SIGINT) && g_deferred;
