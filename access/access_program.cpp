@@ -50,7 +50,11 @@ AccessProgram::~AccessProgram() {
     con.Scrolling(false);  // terminal mode scrolls the screen; the next program does not
 }
 
-void AccessProgram::Run() { m_ending.EndCall(Access()); }
+void AccessProgram::Run() {
+    CallOutcome outcome = Access();
+    m_signals.Hold();  // a signal now waits for this ending; the process then ends by it
+    m_ending.EndCall(outcome);
+}
 
 CallOutcome AccessProgram::Access() {
     try {
@@ -75,6 +79,9 @@ CallOutcome AccessProgram::Access() {
         return TheCall();
     } catch (const CallEnded& ended) {
         return ended.outcome;
+    } catch (const EndRequested& requested) {
+        // Recorded before a key wait of the call (waiting for carrier, terminal mode's typing).
+        return CallOutcome::Ended(requested.signal);
     }
 }
 
@@ -294,6 +301,7 @@ CallOutcome AccessProgram::TheCall() {
     m_log.CallStarted(port, sys.settings.Get(port), G.ACCESS);
     if (std::optional<CallOutcome> refused = m_replies.OpenPrinterOutput()) return *refused;
     if (std::optional<CallOutcome> failed = m_modem.OpenSerialPort()) return *failed;
+    m_signals.Defer();  // on line: a signal ends the call first
     try {
         if (!m_state.defaults.auto_dial) {
             if (std::optional<CallOutcome> ended = m_modem.WaitForCarrier()) return *ended;

@@ -8,6 +8,7 @@
 //   line           SEND and READCOM on the open serial port; line_failure, what they throw
 //   replies        the printer output (printer_output) and the bureau's replies
 //   call_keys      F9 and F10, which end a call at any time
+//   call_signals   a signal that ends the process, which ends a call on line at its next wait
 //   modem          opening the port, the modem check, dialling, waiting for carrier
 //   login          the log-in dialogue
 //   request_loading, credit_request, requests
@@ -41,6 +42,7 @@
 #include "access/call_keys.hpp"
 #include "access/call_ledger.hpp"
 #include "access/call_outcome.hpp"
+#include "access/call_signals.hpp"
 #include "access/call_state.hpp"
 #include "access/call_trace.hpp"
 #include "access/failure_handler.hpp"
@@ -125,6 +127,9 @@ class AccessProgram : public Program {
     CallKeys m_keys{*this};
     Line m_line{*this, m_state, m_trace, m_keys};
     Replies m_replies{*this, m_state, m_trace, m_line, m_keys};
+    // After the printer output's: its wait comes first, so what is printed goes out before the
+    // ending is raised.
+    CallSignals m_signals{sys.clock};
     FailureHandler m_failures{m_state, m_trace, m_line};
     CallEnding m_ending{*this, m_state, m_trace, m_line, m_replies, m_failures, m_ledger};
     Modem m_modem{*this, m_state, m_trace, m_line, m_keys, m_failures};

@@ -81,6 +81,14 @@ void CallEnding::EndCall(const CallOutcome& outcome) {
             m_replies.ClosePrinterOutput();
             Record(outcome);
             break;
+        case Kind::Ended:
+            // The process is to end, and soon: no hang-up sequence and no message to wait for.
+            // Closing the port drops DTR and removes the lock; the printer output is written out.
+            CutReply(ReplyCut::CallEnded);
+            Record(outcome);
+            m_line.Close();
+            m_replies.ClosePrinterOutput();
+            throw EndRequested(outcome.signal);  // the launcher ends the process by it
 
         // The endings before the line is used.
         case Kind::FileNotLoaded:

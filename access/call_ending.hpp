@@ -1,7 +1,8 @@
 // The end of a call: the one place that turns a CallOutcome into what the operator, the bureau, the
 // session log and the inquiry ledger see, in the order of each ending: the reply cut short, the
 // messages, the hang-up, the record of the end, "One Moment Please..." and the switch to the next
-// program.
+// program. An ending by a signal only closes the line after the record, and ends the process
+// instead of the switch.
 //
 // The hang-up never throws: a failure on the way closes the line all the same and is answered by
 // the failure handler in force, whose ending then takes over (or, the modem check's answer, lets

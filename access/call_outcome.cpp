@@ -1,8 +1,28 @@
 #include "access/call_outcome.hpp"
 
+#include <csignal>
+
 #include "commons/text.hpp"
 
 namespace krx {
+namespace {
+
+std::string SignalName(int signal) {
+    switch (signal) {
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGQUIT:
+            return "SIGQUIT";
+        default:
+            return "signal " + std::to_string(signal);
+    }
+}
+
+}  // namespace
 
 CallOutcome CallOutcome::FileNotLoaded(std::string fault) {
     CallOutcome o(Kind::FileNotLoaded);
@@ -45,6 +65,12 @@ CallOutcome CallOutcome::LedgerRefused(std::string problem) {
 CallOutcome CallOutcome::LedgerFailed(std::string problem) {
     CallOutcome o(Kind::LedgerFailed);
     o.text = std::move(problem);
+    return o;
+}
+
+CallOutcome CallOutcome::Ended(int signal) {
+    CallOutcome o(Kind::Ended);
+    o.signal = signal;
     return o;
 }
 
@@ -98,6 +124,8 @@ std::string CallOutcome::Word() const {
         case Kind::PrinterRefused:
         case Kind::ProgramEnded:
             return "the program ended";
+        case Kind::Ended:
+            return SignalName(signal) + ", line closed, system ended";
     }
     return "the program ended";
 }

@@ -36,6 +36,7 @@ struct CallOutcome {
         LedgerFailed,      // the inquiry ledger could not be written during the call (text: why)
         NothingLeft,       // every request was answered lately, and the operator left them all out
         ProgramEnded,      // the program returned without an ending of its own
+        Ended,             // the process was asked to end while on line (signal: which signal)
     };
 
     CallOutcome() = default;
@@ -53,6 +54,8 @@ struct CallOutcome {
     // problem: "Inquiry ledger LEDGER.CSV cannot be written: reason".
     static CallOutcome LedgerRefused(std::string problem);
     static CallOutcome LedgerFailed(std::string problem);
+    // signal: SIGTERM, SIGHUP, SIGINT or SIGQUIT, by which the process ends once the call has.
+    static CallOutcome Ended(int signal);
 
     // The words the session log ends the call with ("hung up", "F10, hung up").
     std::string Word() const;
@@ -67,6 +70,8 @@ struct CallOutcome {
     std::string reason;
     // OnlineFailure: the failure number.
     int error = 0;
+    // Ended: the signal the process was asked to end by.
+    int signal = 0;
 };
 
 // A call's ending on its way up to the driver of the access program.

@@ -1,6 +1,7 @@
 #include "platform/base/process_ending.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +31,7 @@ int g_wake_read = -1;
 int g_wake_write = -1;
 
 volatile sig_atomic_t g_deferred = 0;
+volatile sig_atomic_t g_quit_deferred = 0;
 volatile sig_atomic_t g_pending = 0;
 
 // The bytes on the wake-up pipe: a window size change, or an ending left to the key wait.
@@ -51,8 +53,12 @@ bool Among(int sig, const int* signals, size_t count) {
 bool Crash(int sig) { return Among(sig, kCrashSignals, sizeof(kCrashSignals) / sizeof(kCrashSignals[0])); }
 
 // The signals an operator or the system sends to end the program; a program with keyed data to keep
-// may take them from its key wait. Crash signals and SIGQUIT always take effect at once.
-bool Deferrable(int sig) { return sig == SIGHUP || sig == SIGTERM || sig == SIGINT; }
+// may take them from its key wait, and a call on line from its next wait. Crash signals take effect
+// at once, and so does SIGQUIT, except as the first ending recorded while a call is on line.
+bool Deferred(int sig) {
+    if (sig == SIGQUIT) return g_quit_deferred && g_pending == 0;
+    return (sig == SIGHUP || sig == SIGTERM || sig == SIGINT) && g_deferred;
+}
 
 void RunCleanUps(bool crash) {
     for (size_t i = 0; i < kCleanUpCount; ++i) {
@@ -69,7 +75,7 @@ void OnSignal(int sig) {
         errno = saved_errno;
         return;
     }
-    if (Deferrable(sig) && g_deferred) {
+    if (Deferred(sig)) {
         // Another while the program keeps its data (a shell passing its own hang-up on to its jobs)
         // changes nothing.
         RequestEnding(sig);
@@ -133,7 +139,10 @@ bool TakeWindowChange() {
     return changed;
 }
 
-void DeferEnding(bool deferred) { g_deferred = deferred ? 1 : 0; }
+void DeferEnding(bool deferred, bool quit_too) {
+    g_deferred = deferred ? 1 : 0;
+    g_quit_deferred = deferred && quit_too ? 1 : 0;
+}
 
 bool EndingDeferred() { return g_deferred != 0; }
 
@@ -152,6 +161,13 @@ void EndBySignal(int signal) {
     for (int sig : kEndingSignals) sigaddset(&ending, sig);
     ::sigprocmask(SIG_BLOCK, &ending, nullptr);
     RunCleanUps(false);
+    // An ending asked for is no crash: a SIGQUIT that ended a call writes no core, whatever the
+    // limit the program has put back on its way out.
+    rlimit no_core{};
+    if (::getrlimit(RLIMIT_CORE, &no_core) == 0) {
+        no_core.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &no_core);
+    }
     std::signal(signal, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);

@@ -7,12 +7,17 @@
 // What each signal does once installed:
 //   SIGHUP, SIGTERM, SIGINT   end the program: the clean-ups run, then the signal takes the course it
 //                             had before (its default action), so the exit status is the signal's.
-//                             While ending is deferred (a program with keyed data runs) they are only
-//                             recorded and the wait woken: the key wait throws EndRequested, the
-//                             launcher lets the program keep what it holds, and the entry function
-//                             ends the process by that signal (EndBySignal) once the terminal is
-//                             restored. The first one recorded counts.
-//   SIGQUIT                   ends the program at once, never deferred; the clean-ups run first.
+//                             While ending is deferred (a program with keyed data runs, or a call is
+//                             on line) they are only recorded and the wait woken: the key wait throws
+//                             EndRequested (a call's every wait ends the call), the launcher lets the
+//                             program keep what it holds, and the entry function ends the process by
+//                             that signal (EndBySignal) once the terminal is restored. The first one
+//                             recorded counts.
+//   SIGQUIT                   ends the program at once, not deferred for keyed data; the clean-ups
+//                             run first. While a call is on line (deferred with quit_too) it is
+//                             deferred like the three above, so that the call ends as its other
+//                             endings do, but only as the first ending recorded: one that comes
+//                             after an ending was recorded still ends the program at once.
 //   SIGSEGV, SIGABRT, SIGBUS, a crash: the clean-ups marked for a crash run (the terminal, the
 //   SIGFPE, SIGILL            ports), not the printers, whose held bytes may be what the fault
 //                             spoiled; then the earlier handler (a sanitizer's report) or the default
@@ -62,8 +67,9 @@ struct EndRequested : Unwind {
     int signal;
 };
 
-// While deferred, an ending signal waits for the next key wait instead of ending the process.
-void DeferEnding(bool deferred);
+// While deferred, an ending signal waits for the next key wait instead of ending the process;
+// quit_too: SIGQUIT as well, as the first ending recorded (a call on line).
+void DeferEnding(bool deferred, bool quit_too = false);
 bool EndingDeferred();
 
 // Records an ending by this signal; the first one recorded counts. Async-signal-safe.
@@ -74,7 +80,7 @@ int PendingEnding();
 void ClearEnding();
 
 // Ends the process by the signal's default action, so the exit status is the signal's, after the
-// clean-ups have run.
+// clean-ups have run; no core file is written (the ending was asked for: it is no crash).
 [[noreturn]] void EndBySignal(int signal);
 
 }  // namespace krx

@@ -279,6 +279,41 @@ TEST_F(EndCallMap, NoDefaultsWaitsForAKeyUnderItsText) {
     EXPECT_NE(h.prompts.back().RowText(14).find("(Any key to continue)"), std::string::npos);
 }
 
+// An ending by a signal in the middle of a reply: what came of the reply and the note that it is
+// incomplete are printed, the end recorded, the line closed at once (no hang-up sequence, no
+// message, no goodbye), and the process is to end by that signal rather than switch programs.
+TEST_F(EndCallMap, ASignalPrintsTheCutReplyClosesTheLineAtOnceAndEndsTheProcessByIt) {
+    ASSERT_FALSE(On([](AccessProgram& a) {
+        EndIfEnded(a, a.replies().OpenPrinterOutput());
+        EndIfEnded(a, a.modem().OpenSerialPort());
+    }));
+    q->state().phase = Phase::Online;
+    q->trace().log().CallStarted("COM1", "sim", "CREDIT");
+    q->state().reply = ReplyUnderway::Pieces;
+    q->state().CARRY = "CONSUMER: SMI";
+    q->state().MODEM = "TH, JOHN\r\nCURRENT ADDRESS: 12 MA";
+    double t0 = h.clock.Now();
+
+    int ended_by = 0;
+    try {
+        On([](AccessProgram& a) { a.ending().EndCall(CallOutcome::Ended(SIGHUP)); });
+    } catch (const EndRequested& requested) {
+        ended_by = requested.signal;
+    }
+    EXPECT_EQ(ended_by, SIGHUP);
+    EXPECT_EQ(h.printers.lines[1],
+              (std::vector<std::string>{" ", "CONSUMER: SMITH, JOHN", "CURRENT ADDRESS: 12 MA",
+                                        "*** The reply is incomplete: the call was ended ***"}));
+    EXPECT_EQ(Render(SentSince(t0)), "");
+    EXPECT_EQ(h.clock.Now(), t0);
+    EXPECT_FALSE(q->state().PORTOPEN);
+    EXPECT_FALSE(sim.is_open());
+    EXPECT_EQ(h.Row(12).find("One Moment Please..."), std::string::npos);
+    std::vector<std::string> log = SplitLines(h.ReadFile("session.log").value_or(""));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().substr(30), "note     call ended: SIGHUP, line closed, system ended");
+}
+
 // A failure of the hang-up is answered by the handler of the phase, whose ending takes over: while
 // dialling, "No connection", with a hang-up that has no port left to write to.
 TEST_F(EndCallMap, AHangUpThatFailsHandsTheEndingToThePhase) {

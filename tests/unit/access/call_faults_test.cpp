@@ -193,8 +193,52 @@ INSTANTIATE_TEST_SUITE_P(
             "Connection was lost unexpectedly; error #",
             "*** The reply is incomplete: the connection was lost ***"},
         Cut{"F10", [](sim::Simulator&, Headless& hl, double now) { hl.keys.At(now + 6).Press(key::F(10)); },
+            "", "*** The reply is incomplete: the call was ended ***"},
+        // The process asked to end (a shutdown, the window closed), as its ending records it.
+        Cut{"Signal",
+            [](sim::Simulator& s, Headless&, double now) {
+                s.At(now + 6, [](double) { RequestEnding(SIGTERM); });
+            },
             "", "*** The reply is incomplete: the call was ended ***"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A signal while the call waits between two replies: nothing more goes on the line, neither the
+// next request nor the hang-up sequence; the port is closed at once, the end recorded, and the
+// system ends by the signal instead of going back to the menu.
+TEST_F(CallTest, ASignalBetweenRepliesSendsNothingMoreAndEndsTheSystemByIt) {
+    h.settings.Set("LOG", "session.log");
+    // Recorded as the program goes to sleep after the first reply has been printed whole.
+    double signalled = -1;
+    auto reply_printed = [this] { return Printed().size() > 2 && Printed().end()[-2] == "END OF REPORT"; };
+    h.clock.before_wait = [&, recorded = h.clock.before_wait] {
+        recorded();
+        if (signalled < 0 && reply_printed()) {
+            signalled = h.clock.Now();
+            RequestEnding(SIGTERM);
+        }
+    };
+    PostClients({Consumer("SMITH", "JOHN"), Consumer("JONES", "MARY")});
+    TypeForm();
+    RunResult r = Call();
+
+    ASSERT_GE(signalled, 0);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.ended_by_signal, SIGTERM);
+    EXPECT_EQ(r.started, (std::vector<ProgramId>{ProgramId::KRX4}));
+    EXPECT_EQ(SentAt("NM-JONES"), -1);
+    EXPECT_TRUE(SentSince(signalled).empty()) << Render(SentSince(signalled));  // no hang-up sequence
+    EXPECT_FALSE(sim.is_open());
+    double closed = -1;
+    for (const auto& c : sim.transcript().chunks())
+        if (c.flow == sim::Flow::Event && c.bytes == "port closed (DTR down)") closed = c.time;
+    EXPECT_EQ(closed, signalled);
+    // The reply was whole: nothing is said to be incomplete.
+    EXPECT_TRUE(reply_printed()) << Printed().back();
+    std::vector<std::string> log = SplitLines(h.ReadFile("session.log").value_or(""));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().substr(30), "note     call ended: SIGTERM, line closed, system ended");
+    EXPECT_EQ(PendingEnding(), 0);
+}
 
 TEST_F(CallTest, WithPrinterZeroACutReplyIsShownBeforeTheMessage) {
     h.G.PRINTER = "0";

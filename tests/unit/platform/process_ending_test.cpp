@@ -91,7 +91,7 @@ TEST(ProcessEnding, EndBySignalRunsEveryCleanUpFirst) {
 }
 
 // While ending is deferred, a hang-up, a termination or an interrupt is only recorded, the first one
-// counts, and the wait is woken; SIGQUIT is never deferred.
+// counts, and the wait is woken; a SIGQUIT then is not deferred.
 TEST(ProcessEnding, ADeferredEndingIsRecordedAndWakesTheWait) {
     Ended e = InChild([] {
         DeferEnding(true);
@@ -107,6 +107,27 @@ TEST(ProcessEnding, ADeferredEndingIsRecordedAndWakesTheWait) {
     });
     EXPECT_EQ(e.ran, "1234");
     EXPECT_EQ(e.signal, SIGQUIT) << "exit code " << e.code;
+}
+
+// SIGQUIT waits only while a call is on line (quit_too), and there only as the first ending: one
+// after it ends the process at once, clean-ups first. For a program's keyed data it never waits.
+TEST(ProcessEnding, SigquitIsDeferredOnlyOnLineAndOnlyAsTheFirstEnding) {
+    for (bool on_line : {false, true}) {
+        SCOPED_TRACE(on_line ? "on line" : "keyed data");
+        Ended e = InChild([on_line] {
+            DeferEnding(true, on_line);
+            ::raise(SIGQUIT);
+            pollfd woken{WakeFd(), POLLIN, 0};
+            if (::poll(&woken, 1, 0) != 1 || PendingEnding() != SIGQUIT) ::_exit(1);
+            Report<'w'>();     // it waited
+            ::raise(SIGTERM);  // the first one recorded counts
+            if (PendingEnding() != SIGQUIT) ::_exit(2);
+            ::raise(SIGQUIT);
+            ::_exit(3);
+        });
+        EXPECT_EQ(e.ran, on_line ? "w1234" : "1234");
+        EXPECT_EQ(e.signal, SIGQUIT) << "exit code " << e.code;
+    }
 }
 
 // A signal ignored at the start (nohup) stays ignored; a broken pipe is a failed write.
