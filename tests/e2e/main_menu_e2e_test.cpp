@@ -190,10 +190,12 @@ TEST_F(MainMenuE2e, ACrashAtTheMenuWritesNoCoreUnlessTheSettingAllowsIt) {
         PtyProgram p(Credit().CoreFiles());
         ASSERT_NO_FATAL_FAILURE(ToMenu(p));
         std::string limit = CoreLimitOf(p.pid());
-        if (!allowed || given.rlim_max == 0)
+        // The address sanitizer sets the core limit to 0 itself at start.
+        if (!allowed || given.rlim_max == 0) {
             EXPECT_EQ(limit, "0");
-        else
+        } else if (!sanitizer) {
             EXPECT_NE(limit, "0");
+        }
         p.Signal(SIGSEGV);
         auto status = p.WaitExit(30);
         ASSERT_TRUE(status) << p.Dump();
