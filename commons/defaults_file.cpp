@@ -80,12 +80,6 @@ std::string RefusalSentence(const std::string& file, const DefaultsRefusal& refu
            "; it is taken as empty";
 }
 
-void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string& file,
-                         std::vector<std::string>& problems) {
-    for (const DefaultsRefusal& refusal : RefuseStoredDefaults(values, count))
-        problems.push_back(RefusalSentence(file, refusal));
-}
-
 void CopyDefaultsToNamed(SharedState& G) {
     G.MEMBER = G.DEFAULT[1];
     G.PHONE = G.DEFAULT[2];
