@@ -12,15 +12,6 @@ namespace {
 constexpr size_t kLines = 12;
 constexpr size_t kDriveLine = 12;
 
-// The code of the first character outside 32..126, or -1.
-int FirstUnsendable(const std::string& value) {
-    for (char c : value) {
-        auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code > 126) return code;
-    }
-    return -1;
-}
-
 // Why a value cannot be used, or "".
 std::string Refusal(size_t line, const std::string& value) {
     if (int code = FirstUnsendable(value); code >= 0) {

@@ -21,12 +21,9 @@ bool OneLetterOf(const std::string& value, const std::string& letters) {
 std::string Quoted(const std::string& value) { return value.empty() ? "empty" : "\"" + value + "\""; }
 
 std::optional<std::string> Reason(size_t line, const std::string& value) {
-    for (char c : value) {
-        auto code = static_cast<unsigned char>(c);
-        if (code >= 32 && code <= 126) continue;
+    if (int code = FirstUnsendable(value); code >= 0)
         return std::string(code < 32 || code == 127 ? "a control character" : "an 8-bit character") +
                " (code " + std::to_string(code) + ")";
-    }
     size_t width = kDefaultsLines[line].width;
     if (value.size() > width)
         return std::to_string(value.size()) + " characters (" + value + "); the editor holds " +
