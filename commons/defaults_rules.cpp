@@ -5,7 +5,6 @@
 #include "platform/base/fit_text.hpp"
 
 namespace krx {
-namespace {
 
 bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     for (const char* a : allowed)
@@ -13,10 +12,11 @@ bool OneOf(const std::string& value, std::initializer_list<const char*> allowed)
     return false;
 }
 
-// Values read from the file are taken as they are: a lower-case letter breaks a rule of capitals.
 bool OneLetterOf(const std::string& value, const std::string& letters) {
     return value.size() == 1 && letters.find(value[0]) != std::string::npos;
 }
+
+namespace {
 
 std::string Quoted(const std::string& value) { return value.empty() ? "empty" : "\"" + value + "\""; }
 
