@@ -31,9 +31,7 @@ std::string Iso8601(const WallTime& t) {
 }
 
 SessionLog::SessionLog(std::string path, Clock& clock, SsnInLog ssns)
-    : m_path(std::move(path)), m_clock(clock), m_names(BuildCtrlNames()), m_ssns(ssns) {
-    m_names[13] = "{C/R}";
-}
+    : m_path(std::move(path)), m_clock(clock), m_ssns(ssns) {}
 
 SessionLog::~SessionLog() { EndReceivedLine(); }
 
@@ -96,7 +94,7 @@ void SessionLog::WriteLine(const WallTime& when, Direction direction, std::strin
     MaskAll(text, m_secret);
     std::string shown = text;
     SecretText::Erase(text);
-    ShowControls(shown, m_names);
+    ShowControls(shown, TraceLineNames());
     // After the control characters are shown: one the display drops cannot split a number apart.
     if (m_ssns == SsnInLog::Masked) shown = MaskSsnsIn(std::move(shown));
     if (shown.empty() && direction == Direction::Received) return;
