@@ -12,13 +12,6 @@ namespace {
 // ends its line cannot grow memory.
 constexpr size_t kLongestLine = 1024;
 
-void MaskAll(std::string& text, const SecretText* code) {
-    if (!code || code->empty()) return;
-    std::string_view secret = code->view();
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
-        text.replace(at, secret.size(), std::string(secret.size(), '*'));
-}
-
 }  // namespace
 
 std::string Iso8601(const WallTime& t) {
@@ -91,7 +84,7 @@ void SessionLog::EndReceivedLine() {
 }
 
 void SessionLog::WriteLine(const WallTime& when, Direction direction, std::string text) {
-    MaskAll(text, m_secret);
+    if (m_secret) m_secret->StarOutIn(text);
     std::string shown = text;
     SecretText::Erase(text);
     ShowControls(shown, TraceLineNames());
