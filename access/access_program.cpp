@@ -7,17 +7,11 @@
 #include "access/resend_question.hpp"
 #include "access/stored_defaults.hpp"
 #include "commons/defaults_file.hpp"
+#include "commons/text.hpp"
 #include "platform/base/fit_text.hpp"
 
 namespace krx {
 namespace {
-
-// Every character can go on the line: codes 32 to 126.
-bool Printable(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return false;
-    return true;
-}
 
 // The security code typed on the form goes to the call state however the form is left (F10 leaves
 // it for the main menu from inside), and neither the form's answers nor its own copy keep it.
@@ -67,8 +61,8 @@ CallOutcome AccessProgram::Access() {
         // Part of the dial command, and not on the access form; one taken as empty when DEFAULT.DAT
         // was read still counts as what the file holds.
         const std::string& dial_type = m_state.defaults.dial_type;
-        bool dial_type_refused =
-            !Printable(dial_type) || (dial_type.empty() && StoredDefaultsCharacter(sys.files, 9) >= 0);
+        bool dial_type_refused = FirstUnsendable(dial_type) >= 0 ||
+                                 (dial_type.empty() && StoredDefaultsCharacter(sys.files, 9) >= 0);
         if (m_state.defaults.auto_dial && dial_type_refused)
             return CallOutcome(CallOutcome::Kind::DialTypeRefused);
         if (std::optional<RuleRefusal> refused = RefusedCallDefault(G, sys.files))
@@ -209,11 +203,7 @@ int AccessProgram::RefusedField(int fields, int purpose_field) {
     if (TalksToTheModem(purpose_field ? 7 : 6)) return 0;  // nothing of the form goes on the line
     for (int i = 1; i <= std::min(fields, 5); ++i) {
         const std::string& value = m_state.ANSWER[i];
-        auto unsendable = std::find_if(value.begin(), value.end(), [](char c) {
-            auto code = static_cast<unsigned char>(c);
-            return code < 32 || code > 126;
-        });
-        int code = unsendable == value.end() ? -1 : static_cast<unsigned char>(*unsendable);
+        int code = FirstUnsendable(value);
         // A stored value with such a character was taken as empty when DEFAULT.DAT was read: an
         // empty field is then that value, and no call can be made with it.
         if (code < 0 && value.empty() && i <= 3) code = StoredDefaultsCharacter(sys.files, stored_line[i]);

@@ -51,9 +51,6 @@ class CallLedger {
     // Once per call; a later end adds nothing.
     std::string Ended(const std::string& how);
 
-    // A reply is owed: a request was sent and its reply not yet recorded.
-    bool reply_owed() const { return m_reply_owed; }
-
   private:
     std::string Write(const std::string& event, const std::string& subject, const std::string& detail,
                       bool sync = false);
@@ -63,7 +60,7 @@ class CallLedger {
     Clock& m_clock;
     std::string m_operator, m_member, m_kind;
     std::string m_last_subject;
-    bool m_reply_owed = false;
+    bool m_reply_owed = false;  // a request was sent and its reply not yet recorded
     bool m_started = false, m_ended = false;
 };
 

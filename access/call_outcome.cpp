@@ -22,24 +22,25 @@ std::string SignalName(int signal) {
     }
 }
 
+// An ending whose message names one text of its own.
+CallOutcome WithText(CallOutcome::Kind kind, std::string text) {
+    CallOutcome o(kind);
+    o.text = std::move(text);
+    return o;
+}
+
 }  // namespace
 
 CallOutcome CallOutcome::FileNotLoaded(std::string fault) {
-    CallOutcome o(Kind::FileNotLoaded);
-    o.text = std::move(fault);
-    return o;
+    return WithText(Kind::FileNotLoaded, std::move(fault));
 }
 
 CallOutcome CallOutcome::DefaultRefused(std::string message) {
-    CallOutcome o(Kind::DefaultRefused);
-    o.text = std::move(message);
-    return o;
+    return WithText(Kind::DefaultRefused, std::move(message));
 }
 
 CallOutcome CallOutcome::AccessUnknown(std::string access) {
-    CallOutcome o(Kind::AccessUnknown);
-    o.text = std::move(access);
-    return o;
+    return WithText(Kind::AccessUnknown, std::move(access));
 }
 
 CallOutcome CallOutcome::PortNotOpened(std::string port, std::string refusal, std::string reason) {
@@ -57,15 +58,11 @@ CallOutcome CallOutcome::OnlineFailure(int error) {
 }
 
 CallOutcome CallOutcome::LedgerRefused(std::string problem) {
-    CallOutcome o(Kind::LedgerRefused);
-    o.text = std::move(problem);
-    return o;
+    return WithText(Kind::LedgerRefused, std::move(problem));
 }
 
 CallOutcome CallOutcome::LedgerFailed(std::string problem) {
-    CallOutcome o(Kind::LedgerFailed);
-    o.text = std::move(problem);
-    return o;
+    return WithText(Kind::LedgerFailed, std::move(problem));
 }
 
 CallOutcome CallOutcome::Ended(int signal) {

@@ -8,10 +8,7 @@
 namespace krx {
 
 void CallTrace::MaskSecret(std::string& text) const {
-    if (!m_state.code_on_line || m_state.code.empty()) return;
-    std::string_view secret = m_state.code.view();
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
-        text.replace(at, secret.size(), std::string(secret.size(), '*'));
+    if (m_state.code_on_line) m_state.code.StarOutIn(text);
 }
 
 std::string CallTrace::ShownReceived(const std::string& text) const {

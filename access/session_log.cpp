@@ -12,13 +12,6 @@ namespace {
 // ends its line cannot grow memory.
 constexpr size_t kLongestLine = 1024;
 
-void MaskAll(std::string& text, const SecretText* code) {
-    if (!code || code->empty()) return;
-    std::string_view secret = code->view();
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
-        text.replace(at, secret.size(), std::string(secret.size(), '*'));
-}
-
 }  // namespace
 
 std::string Iso8601(const WallTime& t) {
@@ -31,9 +24,7 @@ std::string Iso8601(const WallTime& t) {
 }
 
 SessionLog::SessionLog(std::string path, Clock& clock, SsnInLog ssns)
-    : m_path(std::move(path)), m_clock(clock), m_names(BuildCtrlNames()), m_ssns(ssns) {
-    m_names[13] = "{C/R}";
-}
+    : m_path(std::move(path)), m_clock(clock), m_ssns(ssns) {}
 
 SessionLog::~SessionLog() { EndReceivedLine(); }
 
@@ -93,10 +84,10 @@ void SessionLog::EndReceivedLine() {
 }
 
 void SessionLog::WriteLine(const WallTime& when, Direction direction, std::string text) {
-    MaskAll(text, m_secret);
+    if (m_secret) m_secret->StarOutIn(text);
     std::string shown = text;
     SecretText::Erase(text);
-    ShowControls(shown, m_names);
+    ShowControls(shown, TraceLineNames());
     // After the control characters are shown: one the display drops cannot split a number apart.
     if (m_ssns == SsnInLog::Masked) shown = MaskSsnsIn(std::move(shown));
     if (shown.empty() && direction == Direction::Received) return;

@@ -75,7 +75,6 @@ class SessionLog {
 
     std::string m_path;
     Clock& m_clock;
-    CtrlNames m_names;
     AppendFile m_file;
     bool m_failed = false;
     bool m_in_call = false;

@@ -31,15 +31,14 @@ const std::string& InForce(const SharedState& G, size_t line) {
 }  // namespace
 
 std::optional<RuleRefusal> RefusedCallDefault(const SharedState& G, FileStore& files) {
-    std::vector<std::string> stored = ReadStoredDefaults(files).lines;
-    const std::vector<std::string>* lines = &stored;
+    std::vector<std::string> lines = ReadStoredDefaults(files).lines;
     std::vector<size_t> used;
-    for (size_t line = 4; line <= 11 && line <= lines->size(); ++line) {
+    for (size_t line = 4; line <= 11 && line <= lines.size(); ++line) {
         if (line == 9 && G.AUTODIAL != "Y") continue;  // the dial type goes only into the dial command
         const std::string& value = InForce(G, line);
-        if (value.empty() || value == Trimmed((*lines)[line - 1])) used.push_back(line);
+        if (value.empty() || value == Trimmed(lines[line - 1])) used.push_back(line);
     }
-    return FirstDefaultsRefusal(*lines, used);
+    return FirstDefaultsRefusal(lines, used);
 }
 
 std::optional<RuleRefusal> RefusedFormDefault(FileStore& files, size_t line) {

@@ -12,15 +12,6 @@ namespace {
 constexpr size_t kLines = 12;
 constexpr size_t kDriveLine = 12;
 
-// The code of the first character outside 32..126, or -1.
-int FirstUnsendable(const std::string& value) {
-    for (char c : value) {
-        auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code > 126) return code;
-    }
-    return -1;
-}
-
 // Why a value cannot be used, or "".
 std::string Refusal(size_t line, const std::string& value) {
     if (int code = FirstUnsendable(value); code >= 0) {
@@ -78,12 +69,6 @@ std::vector<DefaultsRefusal> RefuseStoredDefaults(DefaultsValues& values, size_t
 std::string RefusalSentence(const std::string& file, const DefaultsRefusal& refusal) {
     return file + " line " + std::to_string(refusal.line) + " (" + refusal.setting + ") " + refusal.why +
            "; it is taken as empty";
-}
-
-void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string& file,
-                         std::vector<std::string>& problems) {
-    for (const DefaultsRefusal& refusal : RefuseStoredDefaults(values, count))
-        problems.push_back(RefusalSentence(file, refusal));
 }
 
 void CopyDefaultsToNamed(SharedState& G) {

@@ -44,10 +44,6 @@ std::vector<DefaultsRefusal> RefuseStoredDefaults(DefaultsValues& values, size_t
 // The sentence that names a refused value: the file, the line, the setting, the reason.
 std::string RefusalSentence(const std::string& file, const DefaultsRefusal& refusal);
 
-// RefuseStoredDefaults, with a sentence for each refused value added to problems.
-void CheckStoredDefaults(DefaultsValues& values, size_t count, const std::string& file,
-                         std::vector<std::string>& problems);
-
 // Reads DEFAULT.DAT as the main menu does at start-up: every line stripped of blanks and checked,
 // the named values copied, what the check refused kept in refused_defaults and DEFAULTSLOADED set.
 // False (named values and refused_defaults untouched) when the file cannot be opened or holds fewer

@@ -5,7 +5,6 @@
 #include "platform/base/fit_text.hpp"
 
 namespace krx {
-namespace {
 
 bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     for (const char* a : allowed)
@@ -13,20 +12,18 @@ bool OneOf(const std::string& value, std::initializer_list<const char*> allowed)
     return false;
 }
 
-// Values read from the file are taken as they are: a lower-case letter breaks a rule of capitals.
 bool OneLetterOf(const std::string& value, const std::string& letters) {
     return value.size() == 1 && letters.find(value[0]) != std::string::npos;
 }
 
+namespace {
+
 std::string Quoted(const std::string& value) { return value.empty() ? "empty" : "\"" + value + "\""; }
 
 std::optional<std::string> Reason(size_t line, const std::string& value) {
-    for (char c : value) {
-        auto code = static_cast<unsigned char>(c);
-        if (code >= 32 && code <= 126) continue;
+    if (int code = FirstUnsendable(value); code >= 0)
         return std::string(code < 32 || code == 127 ? "a control character" : "an 8-bit character") +
                " (code " + std::to_string(code) + ")";
-    }
     size_t width = kDefaultsLines[line].width;
     if (value.size() > width)
         return std::to_string(value.size()) + " characters (" + value + "); the editor holds " +

@@ -4,6 +4,7 @@
 // if it were empty.
 #pragma once
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ struct DefaultsRule {
     bool (*passes)(const std::string&);  // on the value with its blanks trimmed
     const char* takes;                   // what the editor takes, for messages: "1 or 2"
 };
+
+// The value is exactly one of the texts, or one of the letters, as the rules and the editor's
+// warnings test it. Values are taken as they are: a lower-case letter breaks a rule of capitals.
+bool OneOf(const std::string& value, std::initializer_list<const char*> allowed);
+bool OneLetterOf(const std::string& value, const std::string& letters);
 
 // In the order the editor checks them; the first one broken stops its check.
 extern const std::array<DefaultsRule, 7> kDefaultsRules;

@@ -65,4 +65,12 @@ std::string Upper(std::string text) {
     return text;
 }
 
+int FirstUnsendable(std::string_view text) {
+    for (char c : text) {
+        auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code > 126) return code;
+    }
+    return -1;
+}
+
 }  // namespace krx

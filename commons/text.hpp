@@ -20,6 +20,10 @@ std::string NumberText(double value);
 // / 2, a half column rounded up, at least column 1 ((81 - 21) / 2 = 30, (81 - 20) / 2 = 30.5 gives 31).
 int CentredColumn(size_t length);
 
+// The code of the first character outside 32..126 (a control character, DEL or an 8-bit one), or
+// -1 when every character is plain text that can go on the line.
+int FirstUnsendable(std::string_view text);
+
 // Upper-cases letters a to z.
 std::string Upper(std::string text);
 

@@ -6,16 +6,6 @@
 namespace krx {
 namespace {
 
-bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
-    for (const char* a : allowed)
-        if (value == a) return true;
-    return false;
-}
-
-bool OneLetterOf(const std::string& value, const std::string& letters) {
-    return value.size() == 1 && letters.find(value[0]) != std::string::npos;
-}
-
 // The editor's message for each rule of kDefaultsRules, by line.
 const char* RuleMessage(size_t line) {
     switch (line) {

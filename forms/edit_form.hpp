@@ -89,8 +89,6 @@ class FormEngine {
     // The field definitions loaded at the last full set-up.
     const FormDef& form() const { return m_form; }
     const FormVariant& variant() const { return m_variant; }
-    // A refusal message stands on the status row.
-    bool error_shown() const { return m_error_shown; }
 
   private:
     // Set-up, painting, final check and the error signal: edit_form.cpp.
@@ -135,8 +133,8 @@ class FormEngine {
     bool m_first_key = false;   // N fields: the next accepted character replaces the whole value
     bool m_field_done = false;
     bool m_pass_done = false;
-    int m_last_field = 1;  // the field the cursor was last in
-    bool m_error_shown = false;
+    int m_last_field = 1;        // the field the cursor was last in
+    bool m_error_shown = false;  // a refusal message stands on the status row
     std::string m_error_message;
 };
 

@@ -5,15 +5,6 @@
 namespace krx {
 namespace {
 
-const CtrlNames& LedgerNames() {
-    static const CtrlNames names = [] {
-        CtrlNames n = BuildCtrlNames();
-        n[13] = "{C/R}";
-        return n;
-    }();
-    return names;
-}
-
 bool StartsFormula(std::string_view cell) {
     return !cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@');
 }
@@ -32,7 +23,7 @@ std::string CsvQuoted(std::string_view text) {
 
 std::string CsvCell(std::string_view text) {
     std::string shown(text);
-    ShowControls(shown, LedgerNames());
+    ShowControls(shown, TraceLineNames());
     if (StartsFormula(shown)) shown.insert(0, "'");
     return CsvQuoted(shown);
 }

@@ -1,5 +1,6 @@
 #include "requests/kept_aside.hpp"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace krx {
@@ -11,6 +12,17 @@ std::string Numbered(const std::string& first, int n) {
 }
 
 }  // namespace
+
+int KeptCopyNumber(const std::string& name, const std::string& first) {
+    if (name == first) return 1;
+    if (name.size() <= first.size() + 1 || name.compare(0, first.size() + 1, first + ".") != 0) return 0;
+    std::string digits = name.substr(first.size() + 1);
+    if (digits.size() > 2 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    int n = std::stoi(digits);
+    return n >= 2 && n <= kMostKeptCopies ? n : 0;
+}
 
 KeptAside KeepAside(FileStore& files, const std::string& name) {
     for (int n = 1; n <= kMostKeptCopies; ++n) {

@@ -13,6 +13,10 @@ namespace krx {
 // How many copies of one file a series holds at most (NAME.damaged.99).
 inline constexpr int kMostKeptCopies = 99;
 
+// Where a name stands in the series of copies that begins with first: 1 for first itself
+// (CLIENT.DAT.save), n for first.n (CLIENT.DAT.save.2 up to .99), 0 for any other name.
+int KeptCopyNumber(const std::string& name, const std::string& first);
+
 struct KeptAside {
     // The name of the copy as the programs write names (B:CLIENT.DAT.damaged); "" when none was made.
     std::string name;

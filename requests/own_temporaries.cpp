@@ -10,15 +10,6 @@ namespace {
 
 const char* const kRequestFiles[] = {"CLIENT", "DECODE", "SOCSEC"};
 
-// "" or ".2" ... ".99", as the copies kept aside are numbered.
-bool IsCopyNumber(const std::string& tail) {
-    if (tail.empty()) return true;
-    if (tail.size() < 2 || tail.size() > 3 || tail[0] != '.' || tail[1] == '0') return false;
-    if (!std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    int n = std::stoi(tail.substr(1));
-    return n >= 2 && n <= kMostKeptCopies;
-}
-
 // The folder a file name of the programs lands in.
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -35,10 +26,8 @@ bool IsOwnFileName(const std::string& name) {
     for (const char* stem : kRequestFiles) {
         std::string file = std::string(stem) + ".DAT";
         if (name == file || name == std::string(stem) + ".BAK") return true;
-        for (const char* copies : {".damaged", ".save"}) {
-            std::string first = file + copies;
-            if (name.rfind(first, 0) == 0 && IsCopyNumber(name.substr(first.size()))) return true;
-        }
+        for (const char* copies : {".damaged", ".save"})
+            if (KeptCopyNumber(name, file + copies)) return true;
     }
     return false;
 }

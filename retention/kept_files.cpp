@@ -13,14 +13,13 @@
 #include <utility>
 
 #include "ledger/ledger_key.hpp"
+#include "requests/kept_aside.hpp"
 #include "retention/log_stamps.hpp"
 
 namespace krx {
 namespace {
 
 constexpr const char* kRequestFiles[] = {"CLIENT.DAT", "DECODE.DAT", "SOCSEC.DAT"};
-// The kept copies are numbered up to this, as the entry programs number them.
-constexpr int kMostCopies = 99;
 
 // A name of the system's own, and where it goes in the report: the request file it belongs to,
 // its kind, its number in a series of copies.
@@ -30,26 +29,13 @@ struct NameOfOurs {
     int number;
 };
 
-// 1 for the first name of a series (CLIENT.DAT.save), n for first.n (CLIENT.DAT.save.2 ...), 0
-// for any other name.
-int SeriesNumber(const std::string& name, const std::string& first) {
-    if (name == first) return 1;
-    if (name.size() <= first.size() + 1 || name.compare(0, first.size() + 1, first + ".") != 0) return 0;
-    std::string digits = name.substr(first.size() + 1);
-    if (digits.size() > 2 || digits[0] == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 0;
-    int n = std::stoi(digits);
-    return n >= 2 && n <= kMostCopies ? n : 0;
-}
-
 std::optional<NameOfOurs> OurName(const std::string& name) {
     for (size_t r = 0; r < std::size(kRequestFiles); ++r) {
         std::string request = kRequestFiles[r];
         if (name == request) return NameOfOurs{KeptKind::RequestFile, r, 0};
         if (name == request.substr(0, request.size() - 4) + ".BAK") return NameOfOurs{KeptKind::Backup, r, 0};
-        if (int n = SeriesNumber(name, request + ".damaged")) return NameOfOurs{KeptKind::Damaged, r, n};
-        if (int n = SeriesNumber(name, request + ".save")) return NameOfOurs{KeptKind::Saved, r, n};
+        if (int n = KeptCopyNumber(name, request + ".damaged")) return NameOfOurs{KeptKind::Damaged, r, n};
+        if (int n = KeptCopyNumber(name, request + ".save")) return NameOfOurs{KeptKind::Saved, r, n};
     }
     return std::nullopt;
 }

@@ -57,14 +57,18 @@ void ShowControls(std::string& text, const CtrlNames& names) {
     text.swap(shown);
 }
 
-std::string PrintedTraceLine(const std::string& entry) {
+const CtrlNames& TraceLineNames() {
     static const CtrlNames names = [] {
         CtrlNames t = BuildCtrlNames();
         t[13] = "{C/R}";
         return t;
     }();
+    return names;
+}
+
+std::string PrintedTraceLine(const std::string& entry) {
     std::string line = entry;
-    ShowControls(line, names);
+    ShowControls(line, TraceLineNames());
     return line;
 }
 

@@ -19,6 +19,10 @@ void StripControls(std::string& text);
 // Replaces each character by its entry in the table (codes above 127 by that of their 7-bit code).
 void ShowControls(std::string& text, const CtrlNames& names);
 
+// The table with the carriage return as {C/R}: how the printed trace, the session log and the
+// inquiry ledger show a text, with no control character of it left.
+const CtrlNames& TraceLineNames();
+
 // A trace line as the printer gets it: through the table, with the carriage return as {C/R}, so that
 // no control character of the line reaches the printer (CTRL-S deselects many of them).
 std::string PrintedTraceLine(const std::string& entry);

@@ -95,7 +95,6 @@ KRX_ON_DEMAND(X509*, SSL_get_certificate, (const SSL* ssl), (ssl))
 KRX_ON_DEMAND(int, SSL_do_handshake, (SSL * ssl), (ssl))
 KRX_ON_DEMAND(long, SSL_get_verify_result, (const SSL* ssl), (ssl))
 KRX_ON_DEMAND(int, SSL_is_server, (const SSL* ssl), (ssl))
-KRX_ON_DEMAND(int, SSL_pending, (const SSL* ssl), (ssl))
 KRX_ON_DEMAND(int, SSL_get_error, (const SSL* ssl, int ret), (ssl, ret))
 KRX_ON_DEMAND(int, X509_VERIFY_PARAM_set1_ip_asc, (X509_VERIFY_PARAM * param, const char* ip), (param, ip))
 KRX_ON_DEMAND(void, X509_VERIFY_PARAM_set_hostflags, (X509_VERIFY_PARAM * param, unsigned int flags),

@@ -95,6 +95,16 @@ class BasicSecretText {
 
     std::string_view view() const { return {m_data ? m_data : "", m_size}; }
     bool empty() const { return m_size == 0; }
+
+    // Every occurrence of the secret in text written as as many '*' (none when it is empty).
+    void StarOutIn(std::string& text) const {
+        if (empty()) return;
+        std::string_view secret = view();
+        // The search goes on after each starred copy: a code that is itself stars is starred already.
+        for (size_t at = text.find(secret); at != std::string::npos;
+             at = text.find(secret, at + secret.size()))
+            text.replace(at, secret.size(), std::string(secret.size(), '*'));
+    }
     size_t size() const { return m_size; }
 
   private:

@@ -265,8 +265,6 @@ TlsIo TlsSession::Write(const char* buf, size_t n, size_t& done) {
     return rc == 1 ? TlsIo::Ok : Failed(rc);
 }
 
-size_t TlsSession::Pending() const { return m_ssl ? static_cast<size_t>(SSL_pending(m_ssl)) : 0; }
-
 TlsIo TlsSession::Failed(int result) {
     switch (SSL_get_error(m_ssl, result)) {
         case SSL_ERROR_WANT_READ:

@@ -88,8 +88,6 @@ class TlsSession {
     TlsIo Write(const char* buf, size_t n, size_t& done);
     // The poll() events the last WouldBlock waits for.
     short WantedEvents() const { return m_wanted; }
-    // Received bytes already decrypted and waiting in the session (the socket shows nothing for them).
-    size_t Pending() const;
     // The last failure, in the library's words.
     const std::string& error() const { return m_error; }
 

@@ -144,5 +144,22 @@ TEST(SecretText, BuiltInOneReservedBufferItNeverMoves) {
     EXPECT_EQ(login.view().data(), at);
 }
 
+// Every copy of the code in a trace or log line is starred, also a code that is itself stars.
+TEST(SecretText, StarsOutEveryCopyOfItself) {
+    struct Case {
+        const char* code;
+        const char* line;
+        const char* starred;
+    };
+    for (const Case& c : {Case{"4321", "-4321,AB,P.4321", "-****,AB,P.****"},
+                          Case{"****", "-****,AB,P.", "-****,AB,P."}, Case{"11", "111", "**1"}}) {
+        SecretText code;
+        code.Append(c.code);
+        std::string line = c.line;
+        code.StarOutIn(line);
+        EXPECT_EQ(line, c.starred) << c.code;
+    }
+}
+
 }  // namespace
 }  // namespace krx
