@@ -184,6 +184,10 @@ ImportRun RunImport(const std::vector<std::string>& args, const Settings& settin
         run.status = kImportAllTaken;
         return run;
     }
+    // An option it does not know is named as one, not taken for a kind or a missing file.
+    for (const std::string& arg : args)
+        if (arg.size() > 1 && arg[0] == '-' && arg != "--template")
+            return UsageError(Visible(arg) + " is not an option");
     if (args.size() != 2)
         return UsageError(args.empty() ? "what to import is missing" : "a kind and one file, please");
     if (!KindNamed(args[0], kind))
