@@ -138,7 +138,8 @@ TEST_F(LedgerVerify, WithoutItsKeyTheLedgerCannotBeChecked) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "krx-ledger: " + Path("NONE.CSV") + ": No such file or directory\n");
     EXPECT_EQ(Command({"check"}).status, 2);
-    EXPECT_EQ(Command({"list", "--since", "24.12.2026"}).status, 2);
+    for (const char* date : {"24.12.2026", "2026-13-01", "2026-12-00"})
+        EXPECT_EQ(Command({"list", "--since", date}).status, 2) << date;
 }
 
 TEST_F(LedgerVerify, ListAndCsvGiveTheEventsTheSelectionTakes) {
