@@ -1,5 +1,6 @@
 #include "access/call_ending.hpp"
 
+#include "platform/base/fit_text.hpp"
 #include "requests/load_fault.hpp"
 
 namespace krx {
@@ -45,7 +46,7 @@ void CallEnding::EndCall(const CallOutcome& outcome) {
             break;
         case Kind::LedgerFailed:
             // No request goes out unrecorded: the call ends before the next.
-            Say((outcome.text + "; the call is ended").substr(0, 80));
+            Say(FitWithin(outcome.text + "; the call is ended", m_ledger.shown()));
             HangUpAndRecord(outcome);
             break;
 
@@ -131,7 +132,7 @@ void CallEnding::EndCall(const CallOutcome& outcome) {
             Record(outcome);
             break;
         case Kind::LedgerRefused:
-            Say((outcome.text + "; no call is made").substr(0, 80));
+            Say(FitWithin(outcome.text + "; no call is made", m_ledger.shown()));
             Record(outcome);
             break;
         case Kind::NothingLeft:

@@ -29,6 +29,8 @@ class CallLedger {
     CallLedger(std::string path, std::string shown, Clock& clock);
 
     bool kept() const { return !m_path.empty(); }
+    // Its name in messages, which a message too wide for its row shortens first.
+    const std::string& shown() const { return m_shown; }
 
     // Opens the ledger for a call with these log-in values. "" or the message that stops the call:
     // "Inquiry ledger LEDGER.CSV cannot be written: Permission denied".

@@ -51,6 +51,13 @@ int main(int argc, char** argv) {
     // Also on the screen, in the start-up report; here for whoever reads the terminal afterwards.
     for (const auto& problem : settings.problems())
         std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
+    // What is found once the office lock is held (kept too long, saved aside, ...) is told there
+    // after the end, when the terminal is given back: a full report screen shows only some of it.
+    size_t told = settings.problems().size();
+    auto tell_the_rest = [&] {
+        for (size_t i = told; i < settings.problems().size(); ++i)
+            std::fprintf(stderr, "%s: %s\n", argv[0], settings.problems()[i].c_str());
+    };
 
     OfficeLock::Result office = OfficeLock::Take(".");
     if (office.in_use) {
@@ -90,10 +97,12 @@ int main(int argc, char** argv) {
         end = RunSystem(sys, G, ProgramForName(argv[0]), command_line, MakeProgram);
     } catch (const std::exception& e) {
         terminal.reset();  // the terminal first, so the message is readable
+        tell_the_rest();
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;
     }
     terminal.reset();
+    tell_the_rest();
     if (!end.note.empty()) std::fprintf(stderr, "%s: %s\n", argv[0], end.note.c_str());
     if (end.signal != 0) EndBySignal(end.signal);
     return 0;

@@ -29,14 +29,15 @@ void PrintHelp(const char* name, ProgramId id) {
         std::printf("CREDIT offers the full menu; any other word, or none, the DTEC service menu.\n");
     if (id == ProgramId::KRX4)
         std::printf(
-            "Started on its own it asks \"DEBUG (Y/N):\" and \"ACCESS:\" (CREDIT, DECODE, SOCSEC, ALL, "
-            "KSR).\n");
+            "Started on its own it asks \"DEBUG (Y/N):\" and \"ACCESS:\" (CREDIT, DECODE, SOCSEC,\n"
+            "ALL, KSR).\n");
     std::printf(
-        "\nThe programs krx0 ... krx5 are one executable chosen by its name; operators start krx0.\n"
-        "The working directory holds DEFAULT.DAT, the request files and krx.conf, which names the\n"
-        "serial ports (COM1, COM2: a device such as /dev/ttyUSB0, tcp:HOST:PORT for a serial device\n"
-        "server, tls:HOST:PORT for a modem gateway over TLS, or \"sim\" for the built-in simulator),\n"
-        "the printers (LPT1 ... LPT9: a device, a file or |command) and the drive folders (A ... E);\n"
+        "\nThe programs krx0 ... krx5 are one executable chosen by its name; operators\n"
+        "start krx0. The working directory holds DEFAULT.DAT, the request files and\n"
+        "krx.conf, which names the serial ports (COM1, COM2: a device such as\n"
+        "/dev/ttyUSB0, tcp:HOST:PORT for a serial device server, tls:HOST:PORT for a\n"
+        "modem gateway over TLS, or \"sim\" for the built-in simulator), the printers\n"
+        "(LPT1 ... LPT9: a device, a file or |command) and the drive folders (A ... E);\n"
         "KRX_<KEY> environment variables override it.\n"
         "Needs a terminal of at least 80 columns by 25 rows. See krx(1).\n");
     std::printf("The installed screens and help text: %s\n", InstalledDataDir().c_str());

@@ -150,16 +150,18 @@ std::string ImportUsage() {
     return "Usage: krx-import credit|socsec|decode FILE.csv\n"
            "       krx-import --template credit|socsec|decode\n"
            "       krx-import --help | --version\n\n"
-           "KRX direct access terminal: adds applicants from a CSV file to the request file of the\n"
-           "credit inquiry entry (credit: CLIENT.DAT), the DTEC entry (socsec: SOCSEC.DAT) or the\n"
-           "subscriber decode entry (decode: DECODE.DAT), after the requests already in it. Run it in\n"
-           "the office folder: the file is found on DEFAULT.DAT's data drive as krx.conf maps it.\n\n"
-           "The first line of the file names the columns (--template prints one it takes). Every\n"
-           "value is made into what the entry form would store and passes the form's checks; a row\n"
-           "that does not is refused and written, with its row number and the reason, to\n"
-           "FILE.rejects.csv beside the file.\n\n"
-           "Exit status: 0 every row was taken, 1 some rows were refused, 2 a usage or file error or\n"
-           "the system in use in the folder (nothing is changed then). See krx-import(1).\n";
+           "KRX direct access terminal: adds applicants from a CSV file to the request file\n"
+           "of the credit inquiry entry (credit: CLIENT.DAT), the DTEC entry (socsec:\n"
+           "SOCSEC.DAT) or the subscriber decode entry (decode: DECODE.DAT), after the\n"
+           "requests already in it. Run it in the office folder: the file is found on\n"
+           "DEFAULT.DAT's data drive as krx.conf maps it.\n\n"
+           "The first line of the file names the columns (--template prints one it takes).\n"
+           "Every value is made into what the entry form would store and passes the form's\n"
+           "checks; a row that does not is refused and written, with its row number and the\n"
+           "reason, to FILE.rejects.csv beside the file.\n\n"
+           "Exit status: 0 every row was taken, 1 some rows were refused, 2 a usage or file\n"
+           "error or the system in use in the folder (nothing is changed then). See\n"
+           "krx-import(1).\n";
 }
 
 ImportRun RunImport(const std::vector<std::string>& args, const Settings& settings,
@@ -182,6 +184,10 @@ ImportRun RunImport(const std::vector<std::string>& args, const Settings& settin
         run.status = kImportAllTaken;
         return run;
     }
+    // An option it does not know is named as one, not taken for a kind or a missing file.
+    for (const std::string& arg : args)
+        if (arg.size() > 1 && arg[0] == '-' && arg != "--template")
+            return UsageError(Visible(arg) + " is not an option");
     if (args.size() != 2)
         return UsageError(args.empty() ? "what to import is missing" : "a kind and one file, please");
     if (!KindNamed(args[0], kind))

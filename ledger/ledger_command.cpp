@@ -18,16 +18,21 @@ const char kUsage[] =
     "       krx-ledger list [--since DATE] [--operator XX] [FILE]\n"
     "       krx-ledger csv [--since DATE] [--operator XX] [FILE]\n"
     "       krx-ledger --help | --version\n"
-    "Checks and reads the inquiry ledger of a KRX office (LEDGER in krx.conf, by default LEDGER.CSV).\n"
-    "  verify             check the chain and every line with the key beside the ledger (LEDGER.KEY);\n"
-    "                     prints the number of events and the last chain value to note down\n"
-    "  --noted N:CHAIN    also check that event N still carries the chain value noted for it earlier\n"
-    "  list               print the events as a table\n"
-    "  csv                write the events as CSV, for a spreadsheet\n"
-    "  --since DATE       only events from this day on (YYYY-MM-DD, the office's local date)\n"
-    "  --operator XX      only events of the operator with these initials\n"
-    "Exit status: 0 done, the ledger intact; 1 a line was altered, removed, inserted or cannot be read\n"
-    "(it is named); 2 the key or the ledger cannot be read, or the command is wrong.\n";
+    "Checks and reads the inquiry ledger of a KRX office (LEDGER in krx.conf, by\n"
+    "default LEDGER.CSV).\n"
+    "  verify           check the chain and every line with the key beside the\n"
+    "                   ledger (LEDGER.KEY); prints the number of events and the\n"
+    "                   last chain value to note down\n"
+    "  --noted N:CHAIN  also check that event N still carries the chain value noted\n"
+    "                   for it earlier\n"
+    "  list             print the events as a table\n"
+    "  csv              write the events as CSV, for a spreadsheet\n"
+    "  --since DATE     only events from this day on (YYYY-MM-DD, the office's local\n"
+    "                   date)\n"
+    "  --operator XX    only events of the operator with these initials\n"
+    "Exit status: 0 done, the ledger intact; 1 a line was altered, removed, inserted\n"
+    "or cannot be read (it is named); 2 the key or the ledger cannot be read, or the\n"
+    "command is wrong.\n";
 
 int Usage(std::ostream& err, const std::string& why) {
     err << "krx-ledger: " << why << "\n" << kUsage;
@@ -38,7 +43,9 @@ bool IsDate(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
     for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
         if (text[i] < '0' || text[i] > '9') return false;
-    return true;
+    // A month and a day that can be (2026-13-01 or 2026-12-00 would select nothing, or everything).
+    int month = (text[5] - '0') * 10 + (text[6] - '0'), day = (text[8] - '0') * 10 + (text[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 std::string Upper(std::string text) {

@@ -256,18 +256,19 @@ LedgerVerdict VerifyLedger(const std::string& path, const std::string& shown_pat
                            const VerifyOptions& options) {
     const std::optional<NotedChain>& noted = options.noted;
     LedgerVerdict verdict;
+    // The ledger first: where no call has made one yet, that is what to say, not that its key is
+    // missing too.
+    LedgerText text;
+    std::string why = text.Open(path);
+    if (!why.empty()) {
+        verdict.problem = why;
+        return verdict;
+    }
     std::string key_path = LedgerKeyPath(path);
     LedgerKeyRead key = ReadLedgerKey(key_path);
     if (key.key.empty()) {
         verdict.problem =
             "the ledger key " + key.problem + "; " + shown_path + " cannot be checked without it";
-        return verdict;
-    }
-    LedgerText text;
-    std::string why = text.Open(path);
-    if (!why.empty()) {
-        ForgetKey(key.key);
-        verdict.problem = why;
         return verdict;
     }
     try {

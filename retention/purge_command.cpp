@@ -29,17 +29,18 @@ void Help(FILE* out) {
     std::fprintf(out,
                  "usage: krx-purge [--older-than DAYS] [--dry-run]\n"
                  "       krx-purge --help | --version\n"
-                 "Removes the consumer data the office keeps for longer than it needs. In the office\n"
-                 "folder (the working directory) and the drive folders it counts the request-file\n"
-                 "backups (CLIENT.BAK, DECODE.BAK, SOCSEC.BAK), the kept copies (CLIENT.DAT.damaged,\n"
-                 "CLIENT.DAT.save and their numbered ones), the files of the printers that are files\n"
-                 "(LPTn) and the lines of the session log (LOG). It lists what is older than DAYS,\n"
-                 "then removes each file whole and the old lines of the session log, and records each\n"
-                 "removal in the inquiry ledger. The request files themselves are named, never removed.\n"
-                 "  --older-than DAYS   older than DAYS days, 0 to %d (default: RETAIN_DAYS, 730)\n"
-                 "  --dry-run           list what would be removed, remove nothing\n"
-                 "Exit status: 0 done, 1 something could not be removed, 2 a wrong option or the office\n"
-                 "in use. See krx-purge(1).\n",
+                 "Removes the consumer data the office keeps for longer than it needs. In the\n"
+                 "office folder (the working directory) and the drive folders it counts the\n"
+                 "request-file backups (CLIENT.BAK, DECODE.BAK, SOCSEC.BAK), the kept copies\n"
+                 "(CLIENT.DAT.damaged, CLIENT.DAT.save and their numbered ones), the files of the\n"
+                 "printers that are files (LPTn) and the lines of the session log (LOG). It lists\n"
+                 "what is older than DAYS, then removes each file whole and the old lines of the\n"
+                 "session log, and records each removal in the inquiry ledger. The request files\n"
+                 "themselves are named, never removed.\n"
+                 "  --older-than DAYS  older than DAYS days, 0 to %d (default: RETAIN_DAYS, 730)\n"
+                 "  --dry-run          list what would be removed, remove nothing\n"
+                 "Exit status: 0 done, 1 something could not be removed, 2 a wrong option or the\n"
+                 "office in use. See krx-purge(1).\n",
                  kMaxDays);
 }
 

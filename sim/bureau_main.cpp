@@ -41,19 +41,23 @@ int Usage(const char* why) {
     if (why) std::fprintf(stderr, "krx-bureau: %s\n", why);
     std::fprintf(out,
                  "usage: krx-bureau [--device PATH [--baud N]] [--link PATH] [options]\n"
-                 "       krx-bureau --tls-listen PORT --cert FILE --key FILE [--client-ca FILE] [options]\n"
+                 "       krx-bureau --tls-listen PORT --cert FILE --key FILE [--client-ca FILE]\n"
+                 "                  [options]\n"
                  "       krx-bureau --help | --version\n"
                  "Simulates a Hayes modem and the credit bureau behind it for the KRX terminal.\n"
-                 "  --device PATH           serve on this serial device instead of a new pseudo-terminal\n"
+                 "  --device PATH           serve on this serial device instead of a new\n"
+                 "                          pseudo-terminal\n"
                  "  --baud N                speed of the device (default 1200)\n"
                  "  --link PATH             also make PATH a link to the pseudo-terminal\n"
-                 "  --tls-listen PORT       serve as a modem gateway over TLS on PORT of the loopback\n"
-                 "                          address (0: a free port), printed on the first line\n"
+                 "  --tls-listen PORT       serve as a modem gateway over TLS on PORT of the\n"
+                 "                          loopback address (0: a free port), printed on the\n"
+                 "                          first line\n"
                  "  --cert FILE             the gateway's certificate (PEM, its chain after it)\n"
                  "  --key FILE              the certificate's private key (PEM)\n"
                  "  --client-ca FILE        ask for a client certificate from a CA in FILE (PEM)\n"
-                 "  --code-file FILE        security code the bureau accepts, from the first line of FILE\n"
-                 "                          (or from KRX_BUREAU_CODE; either keeps it out of ps)\n%s",
+                 "  --code-file FILE        security code the bureau accepts, from the first line\n"
+                 "                          of FILE (or from KRX_BUREAU_CODE; either keeps it out\n"
+                 "                          of ps)\n%s",
                  krx::sim::OptionsHelp().c_str());
     return why ? 2 : 0;
 }

@@ -92,10 +92,24 @@ const Option kOptions[] = {
 }  // namespace
 
 std::string OptionsHelp() {
+    // Each option's text after its name, wrapped at the words so that no line is wider than an
+    // 80-column terminal.
+    constexpr size_t kIndent = 26, kWidth = 80;
     std::ostringstream out;
     for (const auto& o : kOptions) {
         std::string head = std::string(o.name) + (o.arg ? std::string(" ") + o.arg : "");
-        out << "  " << head << std::string(head.size() < 24 ? 24 - head.size() : 1, ' ') << o.help << "\n";
+        std::string line = "  " + head + std::string(head.size() < 24 ? 24 - head.size() : 1, ' ');
+        std::istringstream words(o.help);
+        bool first = true;
+        for (std::string word; words >> word; first = false) {
+            if (!first && line.size() + 1 + word.size() > kWidth) {
+                out << line << "\n";
+                line = std::string(kIndent, ' ');
+                first = true;
+            }
+            line += (first ? "" : " ") + word;
+        }
+        out << line << "\n";
     }
     return out.str();
 }

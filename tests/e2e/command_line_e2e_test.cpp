@@ -73,6 +73,26 @@ TEST(CommandLine, OptionsAreAnsweredAndAnythingElseWithADashIsAUsageError) {
         << run.err;
 }
 
+// Help is read in the same 80-column terminal the programs need: no line of it wraps.
+TEST(CommandLine, EveryHelpFitsAnEightyColumnTerminal) {
+    WorkDir work;
+    std::string bin = KrxProgram(0).substr(0, KrxProgram(0).size() - 4);
+    for (const char* name : {"krx0", "krx1", "krx2", "krx3", "krx4", "krx5", "krx-bureau", "krx-import",
+                             "krx-ledger", "krx-purge"}) {
+        FILE* p = ::popen(("cd " + work.path() + " && " + bin + name + " --help </dev/null").c_str(), "r");
+        char line[512];
+        int lines = 0;
+        while (std::fgets(line, sizeof line, p)) {
+            ++lines;
+            std::string text = line;
+            if (text.ends_with("\n")) text.pop_back();
+            EXPECT_LE(text.size(), 80u) << name << ": " << text;
+        }
+        EXPECT_EQ(::pclose(p), 0) << name;
+        EXPECT_GT(lines, 3) << name;
+    }
+}
+
 TEST(CommandLine, HelpNamesEveryKindOfPort) {
     WorkDir work;
     Answer a = RunProgram(work, 0, "--help");

@@ -192,6 +192,16 @@ TEST(Retention, TheStartUpReportNamesExactlyTheOldFilesAndRemovesNothing) {
     EXPECT_EQ(office.Gone(), std::vector<std::string>{});
     EXPECT_EQ(office.Unchanged().size(), office.files().size());
     EXPECT_EQ(office.Read("office/session.log"), office.PlantedLog());
+    // What the full screen left out is on standard error once the terminal is given back.
+    p.Type(" ");
+    ASSERT_TRUE(p.WaitForTextAnywhere("Enter your selection")) << p.Dump();
+    p.F(9);
+    ASSERT_TRUE(p.WaitExit());
+    p.WaitForQuiet(0.3);
+    std::string told;  // the terminal's rows, as the long lines were wrapped onto them
+    for (int row = 1; row <= p.rows(); ++row) told += p.Row(row);
+    EXPECT_NE(told.find("krx0: CLIENT.DAT.save and 1 copy after it keep what was keyed"), std::string::npos)
+        << p.Dump();
 }
 
 TEST(Retention, DryRunListsTheOldFilesAndRemovesNothing) {

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <filesystem>
+
 #include "ledger/ledger_key.hpp"
 #include "ledger/ledger_line.hpp"
 #include "ledger/ledger_mac.hpp"
@@ -142,6 +144,20 @@ TEST_F(LedgerCall, WithoutALedgerNothingIsRecordedOrAsked) {
     EXPECT_FALSE(h.ReadFile("LEDGER.CSV"));
     EXPECT_FALSE(h.ReadFile("LEDGER.KEY"));
     EXPECT_FALSE(Shown("Send them again (Y/N)"));
+}
+
+// A ledger with a long path that cannot be written stops the call with a message that fits its
+// row: the path is shortened in its middle, so the reason and that no call is made stay readable.
+TEST_F(LedgerCall, ALongLedgerPathIsShortenedSoTheReasonStaysOnTheRow) {
+    std::string path = h.Path("office-records/kept/for/the/auditors/of/the/bureau/LEDGER.CSV");
+    std::filesystem::create_directories(path);  // whoever runs the test can write anywhere
+    h.settings.Set("LEDGER", path);
+    PostClients({Consumer("SMITH", "JOHN")});
+    TypeForm();
+    Call();
+    EXPECT_EQ(sim.bureau().requests().size(), 0u);
+    EXPECT_TRUE(ShownOnRow(25, "Inquiry ledger /"));
+    EXPECT_TRUE(ShownOnRow(25, "...R.CSV cannot be written: Is a directory; no call is made"));
 }
 
 // A ledger that stops taking lines (here the file size limit, as a full disk would) ends the call

@@ -167,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"credit", "a.csv", "b.csv"},
                  {{"a.csv", kCsv}},
                  "krx-import: a kind and one file, please\n"},
+        FailCase{"unknown option", {"--force", "credit"}, {}, "krx-import: --force is not an option\n"},
         FailCase{"template of no kind",
                  {"--template", "x"},
                  {},

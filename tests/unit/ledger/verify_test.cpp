@@ -134,9 +134,12 @@ TEST_F(LedgerVerify, WithoutItsKeyTheLedgerCannotBeChecked) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "krx-ledger: the ledger key " + Path("LEDGER.KEY") + ": No such file or directory; " +
                            Path("LEDGER.CSV") + " cannot be checked without it\n");
-    EXPECT_EQ(Command({"verify", Path("NONE.CSV")}).status, 2);
+    run = Command({"verify", Path("NONE.CSV")});  // no ledger, so no key either: the ledger is named
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "krx-ledger: " + Path("NONE.CSV") + ": No such file or directory\n");
     EXPECT_EQ(Command({"check"}).status, 2);
-    EXPECT_EQ(Command({"list", "--since", "24.12.2026"}).status, 2);
+    for (const char* date : {"24.12.2026", "2026-13-01", "2026-12-00"})
+        EXPECT_EQ(Command({"list", "--since", date}).status, 2) << date;
 }
 
 TEST_F(LedgerVerify, ListAndCsvGiveTheEventsTheSelectionTakes) {
