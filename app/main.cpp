@@ -14,6 +14,7 @@
 #include "platform/files/files.hpp"
 #include "platform/files/office_lock.hpp"
 #include "platform/files/printer.hpp"
+#include "platform/files/setting_checks.hpp"
 #include "platform/ports/port_checks.hpp"
 #include "platform/ports/serial.hpp"
 #include "platform/screen/screen_facility.hpp"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         sim_config = sim::Config{};
     }
     for (std::string& problem : PortSettingProblems(settings)) settings.AddProblem(std::move(problem));
+    for (std::string& problem : FileSettingProblems(settings)) settings.AddProblem(std::move(problem));
     // Also on the screen, in the start-up report; here for whoever reads the terminal afterwards.
     for (const auto& problem : settings.problems())
         std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "commons/defaults_rules.hpp"
 #include "commons/startup_report.hpp"
 #include "commons/text.hpp"
 
@@ -71,6 +72,35 @@ std::string RefusalSentence(const std::string& file, const DefaultsRefusal& refu
            "; it is taken as empty";
 }
 
+std::vector<std::string> StoredDefaultsReport(const FileStore& files, const std::string& file,
+                                              const DefaultsValues& values, size_t count,
+                                              const std::vector<DefaultsRefusal>& refused) {
+    std::vector<std::string> report;
+    count = std::min(count, kLines);
+    for (size_t line = 1; line <= count; ++line) {
+        auto taken_as_empty = std::find_if(refused.begin(), refused.end(),
+                                           [line](const DefaultsRefusal& r) { return r.line == line; });
+        if (taken_as_empty != refused.end()) {
+            report.push_back(RefusalSentence(file, *taken_as_empty));
+            continue;
+        }
+        // The values of a file that is not used (fewer than twelve lines) break no rule that matters.
+        if (count < kLines) continue;
+        std::string broken = BrokenRuleSentence(file, line, Trimmed(values[line]));
+        if (!broken.empty()) report.push_back(std::move(broken));
+    }
+    std::string drive = count == kLines ? Trimmed(values[kDriveLine]) : "";
+    bool refused_drive = std::any_of(refused.begin(), refused.end(),
+                                     [](const DefaultsRefusal& r) { return r.line == kDriveLine; });
+    // A drive whose setting names a folder that is not there is named with its setting at start-up.
+    if (!drive.empty() && !refused_drive && !files.DriveIsSet(drive[0]) && !files.IsFolder(drive + ":"))
+        report.push_back(file + " line 12 (data drive) is " + drive + ", but there is no folder " + drive +
+                         " in the office folder and no " + drive +
+                         " setting names another; the request files cannot be read or saved on drive " +
+                         drive);
+    return report;
+}
+
 void CopyDefaultsToNamed(SharedState& G) {
     G.MEMBER = G.DEFAULT[1];
     G.PHONE = G.DEFAULT[2];
@@ -117,8 +147,8 @@ bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* pr
     }
     std::vector<DefaultsRefusal> refused = RefuseStoredDefaults(G.DEFAULT, n);
     if (problems)
-        for (const DefaultsRefusal& refusal : refused)
-            problems->push_back(RefusalSentence("DEFAULT.DAT", refusal));
+        for (std::string& sentence : StoredDefaultsReport(files, "DEFAULT.DAT", G.DEFAULT, n, refused))
+            problems->push_back(std::move(sentence));
     if (n < kLines) return false;
     CopyDefaultsToNamed(G);
     G.refused_defaults = std::move(refused);

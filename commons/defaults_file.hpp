@@ -1,7 +1,9 @@
 // DEFAULT.DAT: twelve lines of configuration, one value each. A value is used only as the defaults
 // editor would accept it from its form: printable characters (codes 32 to 126), no longer than its
 // field, and for line 12 one drive letter A to E or nothing. Anything else is taken as empty, as an
-// unreadable value is, and named in the start-up report.
+// unreadable value is, and named in the start-up report. A value of the right characters and length
+// that breaks another of the editor's rules (a dial type "X") is kept, for a call refuses it before
+// the port opens, and named in the start-up report too.
 #pragma once
 #include <array>
 #include <string>
@@ -44,12 +46,20 @@ std::vector<DefaultsRefusal> RefuseStoredDefaults(DefaultsValues& values, size_t
 // The sentence that names a refused value: the file, the line, the setting, the reason.
 std::string RefusalSentence(const std::string& file, const DefaultsRefusal& refusal);
 
+// The start-up report's sentences on DEFAULT.DAT (named file) as read, values 1..count with their
+// blanks trimmed, in line order: each value refused, as RefusalSentence says, and, when the file
+// has all its twelve lines, each value kept that breaks the editor's rule of its line (a call would
+// refuse it) and a data drive that stands for a folder of the office that is not there.
+std::vector<std::string> StoredDefaultsReport(const FileStore& files, const std::string& file,
+                                              const DefaultsValues& values, size_t count,
+                                              const std::vector<DefaultsRefusal>& refused);
+
 // Reads DEFAULT.DAT as the main menu does at start-up: every line stripped of blanks and checked,
 // the named values copied, what the check refused kept in refused_defaults and DEFAULTSLOADED set.
 // False (named values and refused_defaults untouched) when the file cannot be opened or holds fewer
-// than twelve lines; entries read before it ended keep their values. What the check refused goes
-// to problems when given, as sentences, and why the file could not be used (as
-// StoredDefaults::problem) to unusable.
+// than twelve lines; entries read before it ended keep their values. What the check refused and
+// what else StoredDefaultsReport finds go to problems when given, as sentences, and why the file
+// could not be used (as StoredDefaults::problem) to unusable.
 bool LoadDefaults(SharedState& G, FileStore& files, std::vector<std::string>* problems = nullptr,
                   std::string* unusable = nullptr);
 

@@ -20,6 +20,13 @@ namespace {
 
 std::string Quoted(const std::string& value) { return value.empty() ? "empty" : "\"" + value + "\""; }
 
+// The rule of the line that the value breaks, or nullptr; its characters and length aside.
+const DefaultsRule* BrokenRule(size_t line, const std::string& value) {
+    for (const DefaultsRule& rule : kDefaultsRules)
+        if (rule.line == line && !rule.passes(value)) return &rule;
+    return nullptr;
+}
+
 std::optional<std::string> Reason(size_t line, const std::string& value) {
     if (int code = FirstUnsendable(value); code >= 0)
         return std::string(code < 32 || code == 127 ? "a control character" : "an 8-bit character") +
@@ -28,9 +35,8 @@ std::optional<std::string> Reason(size_t line, const std::string& value) {
     if (value.size() > width)
         return std::to_string(value.size()) + " characters (" + value + "); the editor holds " +
                std::to_string(width);
-    for (const DefaultsRule& rule : kDefaultsRules)
-        if (rule.line == line && !rule.passes(value))
-            return Quoted(value) + "; the editor takes " + rule.takes;
+    if (const DefaultsRule* rule = BrokenRule(line, value))
+        return Quoted(value) + "; the editor takes " + rule->takes;
     return std::nullopt;
 }
 
@@ -77,6 +83,15 @@ std::optional<RuleRefusal> FirstDefaultsRefusal(const std::vector<std::string>& 
         if (auto reason = Reason(line, value)) return RuleRefusal{line, value, *reason};
     }
     return std::nullopt;
+}
+
+std::string BrokenRuleSentence(const std::string& file, size_t line, const std::string& value) {
+    if (line < 1 || line >= kDefaultsLines.size()) return "";
+    const DefaultsRule* rule = BrokenRule(line, value);
+    if (!rule) return "";
+    return file + " line " + std::to_string(line) + " (" + kDefaultsLines[line].meaning + ") is " +
+           Quoted(value) + "; the defaults editor takes " + rule->takes +
+           ", and a call that needs it will not start";
 }
 
 }  // namespace krx

@@ -43,4 +43,10 @@ struct RuleRefusal {
 std::optional<RuleRefusal> FirstDefaultsRefusal(const std::vector<std::string>& lines,
                                                 const std::vector<size_t>& used);
 
+// For the start-up report: the sentence that names a stored value (blanks trimmed) that breaks
+// the editor's rule of its line, though its characters and length are right: "DEFAULT.DAT line 9
+// (dial type) is "X"; the defaults editor takes P or T, and a call that needs it will not start".
+// "" when the value keeps the rule of its line (or the line has none).
+std::string BrokenRuleSentence(const std::string& file, size_t line, const std::string& value);
+
 }  // namespace krx

@@ -44,8 +44,7 @@ void DefaultsEditor::LoadStart() {
     std::vector<std::string> problems;
     if (read == kValues) {
         G.refused_defaults = RefuseStoredDefaults(G.DEFAULT, read);
-        for (const DefaultsRefusal& refusal : G.refused_defaults)
-            problems.push_back(RefusalSentence(DefaultFile(), refusal));
+        problems = StoredDefaultsReport(sys.files, DefaultFile(), G.DEFAULT, read, G.refused_defaults);
     }
     ShowStartupReport(sys, problems);
     for (int k = 1; k <= kValues; ++k) m_form.FieldValues[k] = read == kValues ? G.DEFAULT[k] : std::string();

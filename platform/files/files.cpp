@@ -1,5 +1,7 @@
 #include "platform/files/files.hpp"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -23,6 +25,13 @@ std::string FileStore::Resolve(const std::string& name) const {
     if (!m_base.empty() && !path.empty() && path[0] != '/') path = m_base + "/" + path;
     return path;
 }
+
+bool FileStore::IsFolder(const std::string& name) const {
+    struct stat st {};
+    return ::stat(Resolve(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileStore::DriveIsSet(char letter) const { return !m_settings.Get(std::string(1, letter)).empty(); }
 
 FileText FileStore::ReadText(const std::string& name, size_t most) {
     FileText read;

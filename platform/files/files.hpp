@@ -67,6 +67,10 @@ class FileStore {
 
     // The host path for a file name as the programs write it.
     std::string Resolve(const std::string& name) const;
+    // The name as the programs write it ("B:" for the folder of drive B) leads to a folder.
+    bool IsFolder(const std::string& name) const;
+    // A setting names the folder of the drive letter (else it is the folder named by the letter).
+    bool DriveIsSet(char letter) const;
 
     // The text of the file, at most `most` bytes of it, or why it could not be read. Only a regular
     // file is read, and the open never waits (a FIFO planted under the name is reported, not read).

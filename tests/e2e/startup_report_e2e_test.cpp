@@ -1,5 +1,7 @@
 // The real krx0 in office folders an installer might set up: what a call would later trip over is
-// named on the start-up report, each with what and why, before anything else is shown.
+// named on the start-up report, each with what and why, before anything else is shown (what
+// DEFAULT.DAT holds once the intro is passed, as the file is read); a setup without any of it goes
+// from the intro to the menu without a report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,13 +28,15 @@ std::string ReportText(const PtyProgram& p) {
     return text;
 }
 
-TEST(StartupReport, WhatACallWouldTripOverIsNamedBeforeTheIntro) {
+TEST(StartupReport, WhatACallWouldTripOverIsNamedAtStartUp) {
     struct Case {
         const char* name;
         std::string conf;               // lines added to krx.conf; @ is the office folder
         void (*setup)(const WorkDir&);  // more of the office folder
         std::string sentence;           // "" when nothing is reported
+        bool after_intro = false;       // found as DEFAULT.DAT is read, once the intro is passed
     } cases[] = {
+        {"an office with nothing to report", "", nullptr, ""},
         {"a serial server on the network", "COM1 = tcp:10.0.0.5:2000\n", nullptr,
          "COM1 is tcp:10.0.0.5:2000: the log-in and requests cross the network unencrypted; use tls: where "
          "the "
@@ -54,6 +58,36 @@ TEST(StartupReport, WhatACallWouldTripOverIsNamedBeforeTheIntro) {
          [](const WorkDir& w) { w.Write("CLIENT.DAT.save", "SMITH\r\n"); },
          "CLIENT.DAT.save keeps what was keyed when the system was ended from outside and did not go into "
          "CLIENT.DAT; key it again from there, then remove the file"},
+        {"a printer file in a folder that is not there", "LPT1 = @/gone/LPT1.TXT\n", nullptr,
+         "LPT1 is @/gone/LPT1.TXT: its folder @/gone does not exist, so nothing can be printed on LPT1"},
+        {"a printer file in a folder that is there", "LPT1 = @/printed/LPT1.TXT\n",
+         [](const WorkDir& w) { std::filesystem::create_directory(w.Path("printed")); }, ""},
+        {"a printer device that is not attached", "LPT2 = /dev/krx-no-such-printer\n", nullptr,
+         "LPT2 is /dev/krx-no-such-printer: there is no such device, so nothing can be printed on LPT2 until "
+         "there is"},
+        {"a drive letter whose folder is not there", "B = @/drive-z\n", nullptr,
+         "The B setting names @/drive-z, which does not exist; the request files cannot be read or saved on "
+         "drive B"},
+        {"a permissible purpose asked for with no ledger", "PURPOSE = ask\nLEDGER =\n", nullptr,
+         "PURPOSE = ask, but LEDGER is empty: the permissible purpose asked for on the access form is "
+         "recorded nowhere"},
+        {"a permissible purpose asked for with the ledger", "PURPOSE = ask\n", nullptr, ""},
+        {"a stored dial type the defaults editor would not take", "",
+         [](const WorkDir& w) {
+             w.WriteLines("DEFAULT.DAT",
+                          {"1234567", "555-0100", "P", "1", "1", "Y", "1200", "30", "X", "3", "2", ""});
+         },
+         "DEFAULT.DAT line 9 (dial type) is \"X\"; the defaults editor takes P or T, and a call that needs "
+         "it will not start",
+         true},
+        {"a data drive without its folder", "",
+         [](const WorkDir& w) {
+             w.WriteLines("DEFAULT.DAT",
+                          {"1234567", "555-0100", "P", "1", "1", "Y", "1200", "30", "T", "3", "2", "C"});
+         },
+         "DEFAULT.DAT line 12 (data drive) is C, but there is no folder C in the office folder and no C "
+         "setting names another; the request files cannot be read or saved on drive C",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,14 +104,24 @@ TEST(StartupReport, WhatACallWouldTripOverIsNamedBeforeTheIntro) {
         if (c.sentence.empty()) {
             ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
             EXPECT_EQ(p.Dump().find("Problems found at start-up"), std::string::npos);
+            p.Type(" ");
+            ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
+            EXPECT_EQ(p.Dump().find("Problems found at start-up"), std::string::npos);
             continue;
+        }
+        if (c.after_intro) {
+            ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
+            p.Type(" ");
         }
         ASSERT_TRUE(p.WaitForText(2, 1, "Problems found at start-up")) << p.Dump();
         ASSERT_TRUE(p.WaitForText(25, 29, "Press any key to go on")) << p.Dump();
         std::string report = ReportText(p);
         EXPECT_NE(report.find(here(c.sentence)), std::string::npos) << report;
         p.Type(" ");
-        EXPECT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
+        if (c.after_intro)
+            EXPECT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
+        else
+            EXPECT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     }
 }
 

@@ -135,6 +135,117 @@ TEST(LoadDefaults, ValuesOutsideTheEditorsRulesAreTakenAsEmptyAndReported) {
     }
 }
 
+// A value of the right characters and length that breaks another of the editor's rules is kept
+// (a call refuses it before the port opens) and named, once, in line order with the values taken as
+// empty; a value taken as empty is not named again for the rule its emptiness breaks.
+TEST(LoadDefaults, KeptValuesThatBreakTheEditorsRulesAreReportedOneLineEach) {
+    struct Case {
+        size_t line;
+        std::string value;
+        std::string problem;  // "" for none
+    } cases[] = {
+        {4, "3",
+         "DEFAULT.DAT line 4 (communications port) is \"3\"; the defaults editor takes 1 or 2, and a call "
+         "that needs it will not start"},
+        {4, "  ",
+         "DEFAULT.DAT line 4 (communications port) is empty; the defaults editor takes 1 or 2, and a call "
+         "that needs it will not start"},
+        {5, "3",
+         "DEFAULT.DAT line 5 (printer port) is \"3\"; the defaults editor takes 0, 1 or 2, and a call that "
+         "needs it will not start"},
+        {6, "y",
+         "DEFAULT.DAT line 6 (auto-dial) is \"y\"; the defaults editor takes Y or N, and a call that needs "
+         "it will not start"},
+        {8, "9",
+         "DEFAULT.DAT line 8 (time-out) is \"9\"; the defaults editor takes 10 or more, and a call that "
+         "needs it will not start"},
+        {9, "X",
+         "DEFAULT.DAT line 9 (dial type) is \"X\"; the defaults editor takes P or T, and a call that needs "
+         "it will not start"},
+        {10, "0",
+         "DEFAULT.DAT line 10 (log-on attempts) is \"0\"; the defaults editor takes 1 or more, and a call "
+         "that needs it will not start"},
+        // Within the rules, warnings of the editor included.
+        {8, " 10 ", ""},
+        {10, "9", ""},
+        {3, "X", ""},
+        {7, "2400", ""},
+        {11, "0", ""},
+        {5, "0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + " " + c.value);
+        Headless h;
+        std::vector<std::string> lines = kTwelve;
+        lines[c.line - 1] = c.value;
+        h.WriteFile("DEFAULT.DAT", DefaultsFile(lines));
+        std::vector<std::string> problems;
+        ASSERT_TRUE(LoadDefaults(h.G, h.files, &problems));
+        EXPECT_EQ(problems, c.problem.empty() ? std::vector<std::string>{} : std::vector{c.problem});
+        EXPECT_EQ(h.G.DEFAULT[c.line], Trimmed(c.value)) << "kept as the file holds it";
+        EXPECT_TRUE(h.G.refused_defaults.empty());
+    }
+
+    Headless h;
+    std::vector<std::string> lines = kTwelve;
+    lines[0] = "12\x13";  // taken as empty
+    lines[3] = "\x07";    // taken as empty, which the rule of the port would not take either
+    lines[7] = "100";     // too long, and more than the rule asks
+    lines[8] = "X";
+    lines[9] = "0";
+    h.WriteFile("DEFAULT.DAT", DefaultsFile(lines));
+    std::vector<std::string> problems;
+    ASSERT_TRUE(LoadDefaults(h.G, h.files, &problems));
+    ASSERT_EQ(problems.size(), 5u);
+    EXPECT_EQ(problems[0].substr(0, 34), "DEFAULT.DAT line 1 (member number)");
+    EXPECT_EQ(problems[1],
+              "DEFAULT.DAT line 4 (communications port) holds a control character (code 7); it is "
+              "taken as empty");
+    EXPECT_EQ(problems[2],
+              "DEFAULT.DAT line 8 (time-out) is 3 characters long; its field holds 2; it is taken as "
+              "empty");
+    EXPECT_EQ(problems[3].substr(0, 38), "DEFAULT.DAT line 9 (dial type) is \"X\";");
+    EXPECT_EQ(problems[4].substr(0, 45), "DEFAULT.DAT line 10 (log-on attempts) is \"0\";");
+
+    // A file short of its twelve lines is not used: what its values are beside the rules is not said.
+    h.WriteFile("DEFAULT.DAT", DefaultsFile({"1234567", "555-0100", "P", "3"}));
+    problems.clear();
+    EXPECT_FALSE(LoadDefaults(h.G, h.files, &problems));
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+// A data drive stands for a folder of the office named by its letter, unless a setting names
+// another (that setting's folder is checked with the settings, before the intro).
+TEST(LoadDefaults, ADataDriveWithoutItsFolderIsReported) {
+    struct Case {
+        const char* name;
+        bool make_folder;
+        std::string setting;  // of B; @ is the office folder
+        bool reported;
+    } cases[] = {
+        {"no folder B", false, "", true},
+        {"a folder B", true, "", false},
+        {"B set to a folder that is there", false, "@", false},
+        {"B set to a folder that is not there", false, "@/gone", false},
+    };
+    const std::string sentence =
+        "DEFAULT.DAT line 12 (data drive) is B, but there is no folder B in the office folder and no B "
+        "setting names another; the request files cannot be read or saved on drive B";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        std::vector<std::string> lines = kTwelve;
+        lines[11] = "B";
+        h.WriteFile("DEFAULT.DAT", DefaultsFile(lines));
+        if (c.make_folder) std::filesystem::create_directory(h.Path("B"));
+        if (!c.setting.empty()) h.settings.Set("B", h.dir + c.setting.substr(1));
+        std::vector<std::string> problems;
+        ASSERT_TRUE(LoadDefaults(h.G, h.files, &problems));
+        EXPECT_EQ(problems, c.reported ? std::vector{sentence} : std::vector<std::string>{});
+        EXPECT_EQ(h.G.DRIVE, "B");
+    }
+}
+
 // What the check refused is kept as data beside the values: which line and setting, the value as
 // the file held it, why, and the character at fault.
 TEST(LoadDefaults, RefusedValuesAreKeptWithTheirSettingValueAndReason) {
@@ -207,6 +318,7 @@ TEST(LoadDefaults, FullFieldsAndBlanksAroundThemLoad) {
     Headless h;
     h.WriteFile("DEFAULT.DAT", DefaultsFile({"1234567890", std::string(25, '5'), " P ", "1", "1", "Y", "9600",
                                              "99", "T", "9", "9   ", " E"}));
+    std::filesystem::create_directory(h.Path("E"));
     std::vector<std::string> problems;
     ASSERT_TRUE(LoadDefaults(h.G, h.files, &problems));
     EXPECT_EQ(problems, std::vector<std::string>{});

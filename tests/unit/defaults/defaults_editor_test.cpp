@@ -131,8 +131,13 @@ TEST(DefaultsEditor, F10WithPort3StaysInField4UntilCorrectedAndPressedAgain) {
     auto file = kDemo;
     file[3] = "3";
     EditorFixture fx(file);
-    fx.h.keys.Press(key::F(10)).At(100).Type("1").Press(key::F(10));
+    fx.h.keys.Type("k").Press(key::F(10)).At(100).Type("1").Press(key::F(10));
     RunResult r = fx.Run();
+
+    // The start-up report names the stored port first, kept on the form as the file holds it.
+    ASSERT_GE(fx.h.prompts.size(), 1u);
+    EXPECT_EQ(Trimmed(fx.h.prompts[0].RowText(4)),
+              "- DEFAULT.DAT line 4 (communications port) is \"3\"; the defaults editor takes 1");
 
     EXPECT_TRUE(fx.h.Shown("The communications port must be 1, or 2"));
     bool waited_in_field_4 = false;

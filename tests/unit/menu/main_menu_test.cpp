@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "drive/headless.hpp"
 #include "platform/base/version.hpp"
@@ -69,6 +70,7 @@ TEST(MainMenu, StartUpSetsPathsWithAndWithoutDrive) {
     auto withB = kDefaults;
     withB[11] = " B ";
     MenuFixture b(withB);
+    std::filesystem::create_directory(b.h.Path("B"));  // else the start-up report names it
     b.Start("CREDIT", "");
     EXPECT_EQ(b.h.G.CLIENTFILE, "B:CLIENT.DAT");
     EXPECT_EQ(b.h.G.SOCSECFILE, "B:SOCSEC.DAT");
