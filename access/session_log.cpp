@@ -12,6 +12,19 @@ namespace {
 // ends its line cannot grow memory.
 constexpr size_t kLongestLine = 1024;
 
+// The digits and dashes at the end of a piece that could begin a social security number
+// (999-99-9999 is 11 characters): they go on into the next piece, so that no number is cut in two
+// and escapes the masking.
+size_t NumberBegunAtEnd(std::string_view piece) {
+    size_t carried = 0;
+    while (carried < 10 && carried < piece.size()) {
+        char c = piece[piece.size() - 1 - carried];
+        if (!(c == '-' || (c >= '0' && c <= '9'))) break;
+        ++carried;
+    }
+    return carried;
+}
+
 }  // namespace
 
 std::string Iso8601(const WallTime& t) {
@@ -66,7 +79,14 @@ void SessionLog::Received(std::string_view bytes) {
         }
         if (m_open_line.empty()) m_open_since = m_clock.Wall();
         m_open_line += c;
-        if (m_open_line.size() >= kLongestLine) EndReceivedLine();
+        if (m_open_line.size() >= kLongestLine) {
+            size_t carried = NumberBegunAtEnd(m_open_line);
+            std::string rest = m_open_line.substr(m_open_line.size() - carried);
+            m_open_line.resize(m_open_line.size() - carried);
+            EndReceivedLine();
+            m_open_line = std::move(rest);
+            m_open_since = m_clock.Wall();
+        }
     }
 }
 

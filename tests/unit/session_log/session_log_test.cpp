@@ -130,6 +130,20 @@ TEST_F(SessionLogTest, ALineThatNeverEndsIsWrittenInPieces) {
                         "\n2026-03-14T09:30:00.000+00:00 note     call ended: hung up\n");
 }
 
+TEST_F(SessionLogTest, ANumberWhereALongLineIsCutIsStillMasked) {
+    // The number straddles the 1024th character wherever it begins: it goes whole into the next piece.
+    for (size_t before : {1014u, 1017u, 1020u, 1023u}) {
+        SCOPED_TRACE(before);
+        std::filesystem::remove(folder + "/session.log");
+        SessionLog log(folder + "/session.log", clock);
+        log.Received(std::string(before, 'X') + "123-45-6789 MORE\r\n");
+        log.CallEnded("hung up");
+        std::string text = Read("session.log");
+        EXPECT_EQ(text.find("123-45"), std::string::npos) << text;
+        EXPECT_NE(text.find("XXX-XX-6789 MORE"), std::string::npos) << text;
+    }
+}
+
 TEST_F(SessionLogTest, ALogThatCannotBeWrittenIsReportedOnceAndTheCallGoesOn) {
     std::string victim = folder + "/victim";
     std::ofstream(victim) << "keep\n";
