@@ -3,6 +3,7 @@
 // throughout.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "commons/defaults_file.hpp"
@@ -13,15 +14,18 @@ namespace {
 
 class WholeCall : public CallTest {
   protected:
-    // Every file the run left in its folder, and every screen it showed, as one text.
+    // Every file the run left in its folder, and every screen it showed, as one text. The ledger's
+    // key and its keyed hashes are random hex and bytes, which hold any four digits now and then:
+    // they are left out (the ledger's own tests use a code that cannot be hex).
     std::string EverythingVisible() const {
+        static const std::regex kHash("[0-9a-f]{64}");
         std::string all;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(h.dir)) {
-            if (!entry.is_regular_file()) continue;
+            if (!entry.is_regular_file() || entry.path().filename() == "LEDGER.KEY") continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream text;
             text << in.rdbuf();
-            all += text.str();
+            all += std::regex_replace(text.str(), kHash, "<hash>");
         }
         for (const auto& [time, screen] : h.frames) all += screen.Dump();
         for (const auto& line : h.G.TRACE) all += line + "\n";
