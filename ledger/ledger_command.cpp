@@ -14,7 +14,7 @@ namespace {
 constexpr int kDone = 0, kNotIntact = 1, kCannotTell = 2;
 
 const char kUsage[] =
-    "usage: krx-ledger verify [--noted N:CHAIN] [FILE]\n"
+    "Usage: krx-ledger verify [--noted N:CHAIN] [FILE]\n"
     "       krx-ledger list [--since DATE] [--operator XX] [FILE]\n"
     "       krx-ledger csv [--since DATE] [--operator XX] [FILE]\n"
     "       krx-ledger --help | --version\n"
