@@ -52,9 +52,11 @@ struct Importer {
         return run;
     }
 
-    // The request file's name as the programs write it, and where that is when it names a drive.
-    std::string Shown(const std::string& name) const {
-        return name.size() > 2 && name[1] == ':' ? name + " (" + files.Resolve(name) + ")" : name;
+    // "B:CLIENT.DAT, which is drive-b/CLIENT.DAT and": the request file's name as the programs write
+    // it, and where that is when it names a drive; "CLIENT.DAT, which" when it does not.
+    std::string Which(const std::string& name) const {
+        return name.size() > 2 && name[1] == ':' ? name + ", which is " + files.Resolve(name) + " and"
+                                                 : name + ", which";
     }
 
     ImportRun Run(SharedState& G);
@@ -115,19 +117,21 @@ ImportRun Importer::Run(SharedState& G) {
     }
 
     std::string& out = run.out;
-    out += input + ": " + Plural(result.rows_read, "row", "rows") + " read, ";
+    size_t refused = result.refused.size();
+    out += input + ": " + Plural(result.rows_read, "row", "rows") + " read, " +
+           (refused == 0 ? "none" : std::to_string(refused)) + " refused" + (refused == 0 ? "\n" : ":\n");
+    for (const auto& row : result.refused)
+        out += "  row " + std::to_string(row.row.number) + ": " + Visible(row.reason) + "\n";
+    std::string now = result.added > 0 ? " now " : " ";
     if (kind == ImportKind::Credit) {
-        out += Plural(result.added, "request", "requests") + " added to " + Shown(target) + " (" +
-               std::to_string(result.clients.size()) + " of 200 in it)";
+        out += Plural(result.added, "request", "requests") + " added to " + Which(target) + now + "holds " +
+               std::to_string(result.clients.size()) + " of its 200 requests\n";
     } else {
         int used = 0;
         for (int e = 1; e <= kListEntries; ++e) used += result.entries[e].empty() ? 0 : 1;
-        out += Plural(result.added, "entry", "entries") + " added to " + Shown(target) + " (" +
-               std::to_string(used) + " of its 15 entries in use)";
+        out += Plural(result.added, "entry", "entries") + " added to " + Which(target) + now + "has " +
+               std::to_string(used) + " of its 15 entries in use\n";
     }
-    out += ", " + Plural(static_cast<int>(result.refused.size()), "row", "rows") + " refused\n";
-    for (const auto& refused : result.refused)
-        out += "  row " + std::to_string(refused.row.number) + ": " + Visible(refused.reason) + "\n";
     if (result.values_without_periods > 0)
         out += Plural(result.values_without_periods, "value", "values") +
                " had a period left out, as the form leaves it out\n";

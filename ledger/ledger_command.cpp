@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ledger/ledger_line.hpp"
+#include "ledger/ledger_table.hpp"
 #include "ledger/ledger_text.hpp"
 #include "ledger/ledger_verify.hpp"
 #include "platform/base/version.hpp"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kDone = 0, kNotIntact = 1, kCannotTell = 2;
 
 const char kUsage[] =
-    "usage: krx-ledger verify [--noted N:CHAIN] [FILE]\n"
+    "Usage: krx-ledger verify [--noted N:CHAIN] [FILE]\n"
     "       krx-ledger list [--since DATE] [--operator XX] [FILE]\n"
     "       krx-ledger csv [--since DATE] [--operator XX] [FILE]\n"
     "       krx-ledger --help | --version\n"
@@ -63,35 +64,12 @@ struct Selection {
     }
 };
 
-// Digests and chain values are 64 hex digits: a table shows their first twelve, which tell them
-// apart at a glance (the CSV keeps them whole).
-std::string Shortened(std::string text) {
-    for (size_t at = 0; at + kChainHexDigits <= text.size(); ++at) {
-        size_t run = 0;
-        while (at + run < text.size() &&
-               std::string_view("0123456789abcdef").find(text[at + run]) != std::string_view::npos)
-            ++run;
-        if (run == kChainHexDigits) {
-            text.replace(at + 12, kChainHexDigits - 12, "...");
-            at += 15;
-        } else {
-            at += run;
-        }
-    }
-    return text;
-}
-
-std::string Padded(const std::string& text, size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-void TableLine(std::ostream& out, const std::vector<std::string>& cells) {
-    static const size_t widths[] = {7, 20, 8, 4, 11, 7, 26, 0};
-    std::string line;
-    for (size_t i = 0; i < cells.size(); ++i)
-        line += i + 1 < cells.size() ? Padded(cells[i], widths[i]) + " " : cells[i];
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << "\n";
+// "Events 1 to 21 before it, recorded up to 2026-12-24T10:02:00+01:00, are intact."
+std::string IntactEvents(const LedgerVerdict& verdict, const std::string& where) {
+    std::string time = verdict.last_time;
+    if (verdict.events == 1) return "Event 1" + where + ", recorded at " + time + ", is intact.";
+    return "Events 1 to " + std::to_string(verdict.events) + where + ", recorded up to " + time +
+           ", are intact.";
 }
 
 int Verify(const std::string& path, const std::optional<NotedChain>& noted, std::ostream& out,
@@ -104,16 +82,25 @@ int Verify(const std::string& path, const std::optional<NotedChain>& noted, std:
         case LedgerCheck::Broken:
             out << verdict.problem << "\n";
             if (verdict.events > 0)
-                out << "The " << verdict.events << " events before it are intact; the last of them, event "
-                    << verdict.events << ", is of " << verdict.last_time << ".\n";
+                out << IntactEvents(verdict, verdict.fault == LedgerFault::CutOff ? "" : " before it")
+                    << "\n";
+            if (verdict.fault == LedgerFault::NotedChain)
+                out << "Its line checks with the ledger's key: it was written anew with the key after\n"
+                       "the value was noted, or the value was noted wrongly.\n";
             return kNotIntact;
         case LedgerCheck::Intact:
             break;
     }
-    out << path << " is intact: " << verdict.events << (verdict.events == 1 ? " event" : " events") << ".\n";
-    if (verdict.events > 0)
-        out << "Last event " << verdict.events << " of " << verdict.last_time << ", chain value "
-            << verdict.events << ":" << verdict.last_chain << "\n";
+    if (verdict.events == 0) {
+        out << path << " is intact: it holds no events yet.\n";
+        return kDone;
+    }
+    std::string last = std::to_string(verdict.events);
+    out << path << " is intact: " << last << (verdict.events == 1 ? " event" : " events") << ".\n"
+        << (verdict.events == 1 ? "Event 1, the only one," : "The last of them, event " + last + ",")
+        << " was recorded at " << verdict.last_time << ".\n"
+        << "Note its chain value down for the next check (krx-ledger verify --noted):\n"
+        << last << ":" << verdict.last_chain << "\n";
     return kDone;
 }
 
@@ -126,10 +113,8 @@ int Read(const std::string& path, const Selection& selection, bool csv, std::ost
         err << "krx-ledger: " << why << "\n";
         return kCannotTell;
     }
-    if (csv)
-        out << kLedgerHeader;
-    else
-        TableLine(out, {"No.", "Time", "Event", "Op", "Member", "Kind", "Subject", "Detail"});
+    if (csv) out << kLedgerHeader;
+    LedgerTable table(out);
     LineCursor lines(text.text());
     LedgerRecord record;
     std::string_view line;
@@ -149,11 +134,9 @@ int Read(const std::string& path, const Selection& selection, bool csv, std::ost
             out << cells << "\r\n";
             continue;
         }
-        std::string time = record.time.substr(0, 10) + " " + record.time.substr(11, 8);
-        const LedgerEvent& e = record.event;
-        TableLine(out, {std::to_string(record.sequence), time, e.event, e.operator_initials, e.member, e.kind,
-                        e.subject, Shortened(e.detail)});
+        table.Add(record);
     }
+    if (!csv) table.Finish();
     return status;
 }
 

@@ -31,9 +31,20 @@ class Checker {
     }
     void Broken(size_t number, const std::string& what) {
         m_verdict.check = LedgerCheck::Broken;
+        m_verdict.fault = LedgerFault::Line;
         m_verdict.line = number;
         m_verdict.problem = m_shown + " line " + std::to_string(number) + " " + what;
         m_verdict.last_time = m_last_time;
+    }
+    // The noted event is not in the ledger, which ends before the line it would be on.
+    void CutOff(size_t line, long long noted_event) {
+        m_verdict.check = LedgerCheck::Broken;
+        m_verdict.fault = LedgerFault::CutOff;
+        m_verdict.line = line;
+        m_verdict.problem = m_shown +
+                            (m_verdict.events == 0 ? " holds no events"
+                                                   : " ends at event " + std::to_string(m_verdict.events)) +
+                            ": event " + std::to_string(noted_event) + ", noted earlier, was cut off the end";
     }
 
     LedgerMac& m_mac;
@@ -55,7 +66,10 @@ LedgerVerdict Checker::Run(std::string_view text, const std::optional<NotedChain
     m_verdict.check = LedgerCheck::Intact;
     LineCursor lines(text);
     std::string_view line;
-    if (!lines.Next(line)) return m_verdict;  // an empty file: made, and nothing in it yet
+    if (!lines.Next(line)) {  // an empty file: made, and nothing in it yet
+        if (noted) CutOff(1, noted->event);
+        return m_verdict;
+    }
     if (!lines.ended() || std::string(line) + "\n" != kLedgerHeader) {
         Broken(1, "is not the ledger's header");
         return m_verdict;
@@ -105,8 +119,11 @@ LedgerVerdict Checker::Run(std::string_view text, const std::optional<NotedChain
         if (noted && noted->event == record.sequence) {
             noted_seen = true;
             if (record.chain != noted->chain) {
-                Broken(number, "(event " + std::to_string(record.sequence) +
-                                   ") does not carry the chain value noted for it");
+                Broken(number, "");
+                m_verdict.fault = LedgerFault::NotedChain;
+                m_verdict.problem = m_shown + " line " + std::to_string(number) + ", event " +
+                                    std::to_string(record.sequence) +
+                                    ", does not carry the chain value noted for it";
                 return m_verdict;
             }
         }
@@ -123,12 +140,7 @@ LedgerVerdict Checker::Run(std::string_view text, const std::optional<NotedChain
     }
     m_verdict.last_chain = previous;
     m_verdict.last_time = m_last_time;
-    if (noted && !noted_seen) {
-        m_verdict.check = LedgerCheck::Broken;
-        m_verdict.line = lines.number() + 1;
-        m_verdict.problem = m_shown + " ends at event " + std::to_string(m_verdict.events) + ": event " +
-                            std::to_string(noted->event) + ", noted earlier, was cut off the end";
-    }
+    if (noted && !noted_seen) CutOff(lines.number() + 1, noted->event);
     return m_verdict;
 }
 

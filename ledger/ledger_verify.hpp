@@ -16,8 +16,18 @@ enum class LedgerCheck {
     CannotTell,  // the key or the ledger cannot be read
 };
 
+// What a broken ledger's problem is about.
+enum class LedgerFault {
+    None,
+    Line,        // the line named: altered, inserted, moved, after a removed line, or not in form
+    NotedChain,  // the noted event, in the chain, but with another chain value than the noted one
+    CutOff,      // the noted event is past the end
+};
+
 struct LedgerVerdict {
     LedgerCheck check = LedgerCheck::CannotTell;
+    LedgerFault fault = LedgerFault::None;
+    // The events found intact (before the line at fault, when one is) and the time of the last.
     long long events = 0;
     std::string last_time;
     std::string last_chain;

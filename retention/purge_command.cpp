@@ -27,7 +27,7 @@ constexpr int kMaxDays = 3650;
 
 void Help(FILE* out) {
     std::fprintf(out,
-                 "usage: krx-purge [--older-than DAYS] [--dry-run]\n"
+                 "Usage: krx-purge [--older-than DAYS] [--dry-run]\n"
                  "       krx-purge --help | --version\n"
                  "Removes the consumer data the office keeps for longer than it needs. In the\n"
                  "office folder (the working directory) and the drive folders it counts the\n"

@@ -40,7 +40,7 @@ int Usage(const char* why) {
     FILE* out = why ? stderr : stdout;
     if (why) std::fprintf(stderr, "krx-bureau: %s\n", why);
     std::fprintf(out,
-                 "usage: krx-bureau [--device PATH [--baud N]] [--link PATH] [options]\n"
+                 "Usage: krx-bureau [--device PATH [--baud N]] [--link PATH] [options]\n"
                  "       krx-bureau --tls-listen PORT --cert FILE --key FILE [--client-ca FILE]\n"
                  "                  [options]\n"
                  "       krx-bureau --help | --version\n"

@@ -60,11 +60,12 @@ TEST(ImportE2e, AHundredRowsWithThreeBadOnesGiveNinetySevenRequestsThatLoadAndAr
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
-              "applicants.csv: 100 rows read, 97 requests added to B:CLIENT.DAT (drive-b/CLIENT.DAT) (97 of "
-              "200 in it), 3 rows refused\n"
+              "applicants.csv: 100 rows read, 3 refused:\n"
               "  row 13: A city is required; Please enter one\n"
               "  row 31: SSN 666-12-3456 is never issued\n"
               "  row 42: street is 27 characters, the field holds 21\n"
+              "97 requests added to B:CLIENT.DAT, which is drive-b/CLIENT.DAT and now holds 97 of its 200 "
+              "requests\n"
               "49 values had a period left out, as the form leaves it out\n"
               "The refused rows are in applicants.rejects.csv\n");
     std::string report = h.ReadFile("applicants.rejects.csv").value_or("");
@@ -170,10 +171,10 @@ TEST(ImportE2e, TwoHundredRequestsAndNoMore) {
     office.Write("many.csv", csv);
     e2e::CommandRun run = RunImportCommand(office.path(), {"credit", "many.csv"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(
-        run.out.find("201 rows read, 200 requests added to CLIENT.DAT (200 of 200 in it), 1 row refused\n"
-                     "  row 202: the request file is full (200 requests)\n"),
-        std::string::npos)
+    EXPECT_NE(run.out.find("201 rows read, 1 refused:\n"
+                           "  row 202: the request file is full (200 requests)\n"
+                           "200 requests added to CLIENT.DAT, which now holds 200 of its 200 requests\n"),
+              std::string::npos)
         << run.out;
     std::string file = office.Read("CLIENT.DAT").value_or("");
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 200 * 27);

@@ -336,7 +336,7 @@ TEST(Retention, KrxPurgeOptions) {
         EXPECT_EQ(run.status, c.status) << c.args[0];
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_error_line) << c.args[0];
         EXPECT_EQ(
-            (c.status == 0 ? run.out : run.err).find("usage: krx-purge [--older-than DAYS] [--dry-run]"),
+            (c.status == 0 ? run.out : run.err).find("Usage: krx-purge [--older-than DAYS] [--dry-run]"),
             c.status == 0 ? 0u : c.first_error_line.size() + 1)
             << c.args[0];
     }

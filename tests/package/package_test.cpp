@@ -146,16 +146,16 @@ TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
         EXPECT_EQ(status, 0);
     }
     int status = 0;
-    EXPECT_NE(Output(InstalledBin() + "/krx-bureau --help", status).find("usage: krx-bureau"),
+    EXPECT_NE(Output(InstalledBin() + "/krx-bureau --help", status).find("Usage: krx-bureau"),
               std::string::npos);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(Output(InstalledBin() + "/krx-ledger --help", status).find("usage: krx-ledger"),
+    EXPECT_NE(Output(InstalledBin() + "/krx-ledger --help", status).find("Usage: krx-ledger"),
               std::string::npos);
     EXPECT_EQ(status, 0);
     EXPECT_NE(Output(InstalledBin() + "/krx-import --help", status).find("Usage: krx-import"),
               std::string::npos);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(Output(InstalledBin() + "/krx-purge --help", status).find("usage: krx-purge"),
+    EXPECT_NE(Output(InstalledBin() + "/krx-purge --help", status).find("Usage: krx-purge"),
               std::string::npos);
     EXPECT_EQ(status, 0);
     std::string prefix = std::filesystem::path(InstalledBin()).parent_path().string();

@@ -53,11 +53,13 @@ TEST(ImportCommand, AddsTheRowsToTheRequestFileOnTheDataDriveAndReportsTheRefuse
     EXPECT_EQ(run.status, kImportSomeRefused);
     EXPECT_EQ(run.err, "krx-import: applicants.csv: column 6 (Notes) matches no field and is ignored\n");
     EXPECT_EQ(run.out,
-              "applicants.csv: 4 rows read, 2 requests added to B:CLIENT.DAT (" + o.h.Path("offices-b") +
-                  "/CLIENT.DAT) (3 of 200 in it), 2 rows refused\n"
-                  "  row 3: last name: Commas and Periods not acceptable to KRX; Re-enter\n"
-                  "  row 4: city holds a character of code 9, which the form does not take (only the "
-                  "characters 32 to 126)\n"
+              "applicants.csv: 4 rows read, 2 refused:\n"
+              "  row 3: last name: Commas and Periods not acceptable to KRX; Re-enter\n"
+              "  row 4: city holds a character of code 9, which the form does not take (only the "
+              "characters 32 to 126)\n"
+              "2 requests added to B:CLIENT.DAT, which is " +
+                  o.h.Path("offices-b") +
+                  "/CLIENT.DAT and now holds 3 of its 200 requests\n"
                   "The refused rows are in applicants.rejects.csv\n");
     EXPECT_EQ(o.File("offices-b/CLIENT.DAT"),
               before +
@@ -92,9 +94,9 @@ TEST(ImportCommand, EveryRowTakenIsStatusZeroWithoutAReport) {
     o.h.WriteFile("ssn.csv", "\xEF\xBB\xBFssn;name\r\n123-45-6789;Doe\r\n987654321;Roe\r\n");
     ImportRun run = o.Import({"socsec", "ssn.csv"});
     EXPECT_EQ(run.status, kImportAllTaken) << run.err;
-    EXPECT_EQ(
-        run.out,
-        "ssn.csv: 2 rows read, 2 entries added to SOCSEC.DAT (2 of its 15 entries in use), 0 rows refused\n");
+    EXPECT_EQ(run.out,
+              "ssn.csv: 2 rows read, none refused\n2 entries added to SOCSEC.DAT, which now has 2 of its 15 "
+              "entries in use\n");
     EXPECT_EQ(o.File("SOCSEC.DAT"),
               Crlf({"123-45-6789", "987-65-4321", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
     EXPECT_FALSE(o.h.ReadFile("ssn.rejects.csv"));

@@ -62,11 +62,23 @@ TEST_F(LedgerVerify, AnIntactLedgerGivesItsEventsAndTheLastChainValueToNote) {
     Outcome run = Command({"verify"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     std::string last_chain = lines[6].substr(lines[6].size() - 66, 64);
-    EXPECT_EQ(run.out,
-              Path("LEDGER.CSV") +
-                  " is intact: 6 events.\nLast event 6 of 2026-12-29T10:02:00+00:00, chain value 6:" +
-                  last_chain + "\n");
+    EXPECT_EQ(run.out, Path("LEDGER.CSV") +
+                           " is intact: 6 events.\n"
+                           "The last of them, event 6, was recorded at 2026-12-29T10:02:00+00:00.\n"
+                           "Note its chain value down for the next check (krx-ledger verify --noted):\n"
+                           "6:" +
+                           last_chain + "\n");
     EXPECT_EQ(Command({"verify", "--noted", "6:" + last_chain}).status, 0);
+    Write("LEDGER.CSV", Joined({lines[0], lines[1]}));
+    EXPECT_EQ(Command({"verify"}).out,
+              Path("LEDGER.CSV") +
+                  " is intact: 1 event.\n"
+                  "Event 1, the only one, was recorded at 2026-12-24T10:02:00+00:00.\n"
+                  "Note its chain value down for the next check (krx-ledger verify "
+                  "--noted):\n1:" +
+                  lines[1].substr(lines[1].size() - 66, 64) + "\n");
+    Write("LEDGER.CSV", lines[0]);
+    EXPECT_EQ(Command({"verify"}).out, Path("LEDGER.CSV") + " is intact: it holds no events yet.\n");
 }
 
 TEST_F(LedgerVerify, EachKindOfTamperingIsNamedAtItsLine) {
@@ -105,6 +117,15 @@ TEST_F(LedgerVerify, EachKindOfTamperingIsNamedAtItsLine) {
             << c.what;
         EXPECT_EQ(by_pieces.check, LedgerCheck::Broken) << c.what;
     }
+    // What is still sound is given after the verdict.
+    Write("LEDGER.CSV", cases[0].text);
+    EXPECT_EQ(Command({"verify"}).out,
+              Path("LEDGER.CSV") + " " + cases[0].verdict +
+                  "\nEvents 1 to 2 before it, recorded up to 2026-12-25T10:02:00+00:00, are intact.\n");
+    Write("LEDGER.CSV", Joined({lines[0], lines[1], lines[2].substr(0, 30)}));
+    EXPECT_EQ(Command({"verify"}).out, Path("LEDGER.CSV") + " " + cases[5].verdict +
+                                           "\nEvent 1 before it, recorded at 2026-12-24T10:02:00+00:00, is "
+                                           "intact.\n");
     Write("LEDGER.CSV", intact);
     for (unsigned pieces : {2u, 3u, 6u, 9u}) {
         LedgerVerdict verdict = VerifyLedger(Path("LEDGER.CSV"), "L", {std::nullopt, pieces});
@@ -121,11 +142,26 @@ TEST_F(LedgerVerify, EventsCutOffTheEndShowAgainstTheNotedChainValue) {
     EXPECT_EQ(Command({"verify"}).status, 0);  // what is left is intact
     Outcome run = Command({"verify", "--noted", noted});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-              Path("LEDGER.CSV") + " ends at event 4: event 6, noted earlier, was cut off the end");
-    // The same number with another line under it: the chain value tells.
-    Write("LEDGER.CSV", Joined({lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[5]}));
-    EXPECT_EQ(Command({"verify", "--noted", "5:" + std::string(64, '0')}).status, 1);
+    EXPECT_EQ(run.out, Path("LEDGER.CSV") +
+                           " ends at event 4: event 6, noted earlier, was cut off the end\n"
+                           "Events 1 to 4, recorded up to 2026-12-27T10:02:00+00:00, are intact.\n");
+    // Every line cut off, even the header.
+    for (const std::string& text : {lines[0], std::string()}) {
+        Write("LEDGER.CSV", text);
+        run = Command({"verify", "--noted", noted});
+        EXPECT_EQ(run.status, 1) << text;
+        EXPECT_EQ(run.out,
+                  Path("LEDGER.CSV") + " holds no events: event 6, noted earlier, was cut off the end\n");
+    }
+    // The noted event, the last, written anew: the chain value tells.
+    Write("LEDGER.CSV", intact);
+    run = Command({"verify", "--noted", "6:" + std::string(64, '0')});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, Path("LEDGER.CSV") +
+                           " line 7, event 6, does not carry the chain value noted for it\n"
+                           "Events 1 to 5 before it, recorded up to 2026-12-28T10:02:00+00:00, are intact.\n"
+                           "Its line checks with the ledger's key: it was written anew with the key after\n"
+                           "the value was noted, or the value was noted wrongly.\n");
 }
 
 TEST_F(LedgerVerify, WithoutItsKeyTheLedgerCannotBeChecked) {
@@ -145,12 +181,15 @@ TEST_F(LedgerVerify, WithoutItsKeyTheLedgerCannotBeChecked) {
 TEST_F(LedgerVerify, ListAndCsvGiveTheEventsTheSelectionTakes) {
     Outcome list = Command({"list", "--operator", "cd"});
     EXPECT_EQ(list.status, 0) << list.err;
-    EXPECT_EQ(
-        list.out,
-        "No.     Time                 Event    Op   Member      Kind    Subject                    Detail\n"
-        "5       2026-12-28 10:02:00  call     CD   1234567     SOCSEC                             COM1 = "
-        "sim, krx 1.11\n"
-        "6       2026-12-29 10:02:00  end      CD   1234567     SOCSEC                             F10\n");
+    EXPECT_EQ(list.out,
+              "No.    Time     Event   Op  Member  Kind    Subject\n"
+              "       Detail\n"
+              "2026-12-28 (UTC+00:00)\n"
+              "5      10:02:00 call    CD  1234567 SOCSEC\n"
+              "       COM1 = sim, krx 1.11\n"
+              "2026-12-29 (UTC+00:00)\n"
+              "6      10:02:00 end     CD  1234567 SOCSEC\n"
+              "       F10\n");
     Outcome table = Command({"list", "--since", "2026-12-25", "--operator", "AB"});
     EXPECT_NE(table.out.find("CLIENT.DAT record 1, digest aaaaaaaaaaaa..."), std::string::npos) << table.out;
     EXPECT_EQ(table.out.find("2026-12-24"), std::string::npos) << table.out;
@@ -162,6 +201,47 @@ TEST_F(LedgerVerify, ListAndCsvGiveTheEventsTheSelectionTakes) {
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.out, Joined({lines[0], lines[1], lines[3]}));
     EXPECT_NE(damaged.err.find("line 3 is not a ledger line"), std::string::npos) << damaged.err;
+}
+
+// An auditor reads the table at an 80-column terminal: long cells are cut, visibly, and the CSV
+// keeps them whole.
+TEST_F(LedgerVerify, EveryLineOfTheTableFitsEightyColumns) {
+    const std::string name = "WOLFESCHLEGELSTEINHAUSENB HUBERT BLAINE XXX-XX-6789";
+    const std::string skipped =
+        "B:CLIENT.DAT record 200, answered 2026-12-24T10:02:00+01:00, digest " + std::string(64, 'a');
+    const struct {
+        long long number;
+        const char* time;
+        LedgerEvent event;
+    } events[] = {
+        {1, "2026-12-24T10:02:00+01:00", {"skipped", "AB", "1234567", "CREDIT", name, skipped}},
+        {2,
+         "2026-12-24T10:02:09+01:00",
+         {"end", "ABCDEF", "123456789012345", "CREDIT", "", std::string(200, 'x')}},
+        {3,
+         "2027-03-28T03:00:00+02:00",
+         {"purged", "", "", "damaged", "/srv/offices/springfield/drive-b/CLIENT.DAT.damaged.12",
+          "800 bytes"}},
+        {1234567, "2027-03-28T03:00:01+02:00", {"verylongeventword", "", "", "", name, ""}},
+        {1234568, "2027-03-28T03:00:02+02:00", {std::string(90, 'z'), "", "", "", name, ""}},
+    };
+    std::string file = lines[0];
+    for (const auto& e : events)
+        file += LedgerCells(e.number, e.time, e.event) + "," + std::string(64, '0') + "\r\n";
+    Write("LEDGER.CSV", file);
+
+    Outcome list = Command({"list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    std::istringstream table(list.out);
+    for (std::string line; std::getline(table, line);) EXPECT_LE(line.size(), 80u) << line;
+    for (const char* shown :
+         {"1      10:02:00 skipped AB  1234567 CREDIT  WOLFESCHLEGELSTEI...AINE XXX-XX-6789\n",
+          "       B:CLIENT.DAT record 200, answered 2026-12-24T10:02:00+01:00, digest aa...\n",
+          "2      10:02:09 end     ABCDEF 123456789012345 CREDIT\n",
+          "2027-03-28 (UTC+02:00)\n3      03:00:00 purged              damaged "
+          "/srv/offices/spri...T.DAT.damaged.12\n"})
+        EXPECT_NE(list.out.find(shown), std::string::npos) << shown << list.out;
+    EXPECT_EQ(Command({"csv"}).out, file);
 }
 
 }  // namespace
