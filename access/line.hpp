@@ -71,6 +71,7 @@ class Line {
     void Attach(std::unique_ptr<SerialPort> port);
     void Close();
     SerialPort* port() { return m_port.get(); }
+    SessionLog& log() { return m_trace.log(); }
     // nullptr: no listener.
     void Listen(ReadListener* listener) { m_listener = listener; }
 

@@ -1,5 +1,6 @@
 #include "access/session_log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,7 +40,10 @@ std::string Iso8601(const WallTime& t) {
 SessionLog::SessionLog(std::string path, Clock& clock, SsnInLog ssns)
     : m_path(std::move(path)), m_clock(clock), m_ssns(ssns) {}
 
-SessionLog::~SessionLog() { EndReceivedLine(); }
+SessionLog::~SessionLog() {
+    EndLine(m_received, Direction::Received, Cut::Whole);
+    EndLine(m_typed, Direction::Sent, Cut::Whole);
+}
 
 void SessionLog::CallStarted(std::string_view port, std::string_view device, std::string_view kind) {
     m_in_call = true;
@@ -49,21 +53,44 @@ void SessionLog::CallStarted(std::string_view port, std::string_view device, std
 
 void SessionLog::CallEnded(std::string_view how) {
     m_in_call = false;
+    EndLine(m_received, Direction::Received, Cut::Whole);
+    EndLine(m_typed, Direction::Sent, Cut::Whole);
     Note("call ended: " + std::string(how));
     m_file.Close();
 }
 
 void SessionLog::Note(std::string_view text) {
     if (!enabled()) return;
-    EndReceivedLine();
+    EndLine(m_received, Direction::Received, Cut::KeepNumber);
+    EndLine(m_typed, Direction::Sent, Cut::KeepNumber);
     WriteLine(m_clock.Wall(), Direction::Note, std::string(text));
+}
+
+void SessionLog::GatherTyping(bool on) {
+    if (!on) EndLine(m_typed, Direction::Sent, Cut::Whole);
+    m_gather_typing = on;
 }
 
 void SessionLog::Sent(std::string_view bytes, size_t mask_from, size_t mask_length) {
     if (!enabled()) return;
-    EndReceivedLine();
     std::string text(bytes);
     for (size_t i = mask_from; i < mask_from + mask_length && i < text.size(); ++i) text[i] = '*';
+    if (m_gather_typing) {
+        // Keys typed one at a time make one line, ended by the first control character typed (the
+        // carriage return, CTRL-S): what the operator typed reads as typed, and a number in it is
+        // masked like any other.
+        if (m_typed.text.empty()) m_typed.since = m_clock.Wall();
+        m_typed.text += text;
+        SecretText::Erase(text);
+        bool ended = std::any_of(m_typed.text.begin(), m_typed.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+        if (ended)
+            EndLine(m_typed, Direction::Sent, Cut::Whole);
+        else if (m_typed.text.size() >= kLongestLine)
+            EndLine(m_typed, Direction::Sent, Cut::KeepNumber);
+        return;
+    }
+    EndLine(m_received, Direction::Received, Cut::KeepNumber);
     WriteLine(m_clock.Wall(), Direction::Sent, std::move(text));
 }
 
@@ -74,33 +101,34 @@ void SessionLog::Received(std::string_view bytes) {
         m_after_cr = c == '\r';
         if (c == '\r' || c == '\n') {
             if (c == '\n' && after_cr) continue;  // the second half of CR LF
-            EndReceivedLine();
+            EndLine(m_received, Direction::Received, Cut::Whole);
             continue;
         }
-        if (m_open_line.empty()) m_open_since = m_clock.Wall();
-        m_open_line += c;
-        if (m_open_line.size() >= kLongestLine) {
-            size_t carried = NumberBegunAtEnd(m_open_line);
-            std::string rest = m_open_line.substr(m_open_line.size() - carried);
-            m_open_line.resize(m_open_line.size() - carried);
-            EndReceivedLine();
-            m_open_line = std::move(rest);
-            m_open_since = m_clock.Wall();
-        }
+        if (m_received.text.empty()) m_received.since = m_clock.Wall();
+        m_received.text += c;
+        if (m_received.text.size() >= kLongestLine) EndLine(m_received, Direction::Received, Cut::KeepNumber);
     }
 }
 
 void SessionLog::SetSecret(const SecretText* secret) {
-    EndReceivedLine();
+    EndLine(m_received, Direction::Received, Cut::Whole);
+    EndLine(m_typed, Direction::Sent, Cut::Whole);
     m_secret = secret;
 }
 
-void SessionLog::EndReceivedLine() {
-    if (m_open_line.empty()) return;
+void SessionLog::EndLine(OpenLine& open, Direction direction, Cut cut) {
+    if (open.text.empty()) return;
+    size_t kept = cut == Cut::KeepNumber ? NumberBegunAtEnd(open.text) : 0;
     std::string line;
-    line.swap(m_open_line);
-    if (enabled()) WriteLine(m_open_since, Direction::Received, std::move(line));
+    line.swap(open.text);
+    if (kept > 0) {
+        open.text = line.substr(line.size() - kept);
+        line.resize(line.size() - kept);
+    }
+    if (line.empty()) return;  // only the beginning of a number so far: it all stays open
+    if (enabled()) WriteLine(open.since, direction, line);
     SecretText::Erase(line);
+    open.since = m_clock.Wall();
 }
 
 void SessionLog::WriteLine(const WallTime& when, Direction direction, std::string text) {

@@ -11,10 +11,12 @@
 // trace shows them, the carriage return as {C/R}. Each write is one line; received text is cut at
 // its line ends (CR, LF or CR LF, not shown; empty lines are left out), and a line still open is
 // written, stamped with the time its first character came, as soon as anything else is logged or
-// the call ends. While the log-in has the security code it is masked wherever it occurs, as in the
-// trace. Social security numbers (999-99-9999) are shown as XXX-XX- and their last four digits,
-// in the requests sent and the replies received, unless the installer asks for them whole (LOGSSN =
-// full) to trace a line fault; the trace and the printed replies keep them as they are.
+// the call ends (the digits and dashes at its end stay open, so that no number is cut in two).
+// In terminal mode the keys typed one at a time are gathered the same way into the line they make. While the
+// log-in has the security code it is masked wherever it occurs, as in the trace. Social security numbers
+// (999-99-9999) are shown as XXX-XX- and their last four digits, in the requests sent and the replies
+// received, unless the installer asks for them whole (LOGSSN = full) to trace a line fault; the trace and the
+// printed replies keep them as they are.
 //
 // The log never holds up the call: a file that cannot be opened or written is reported once (to
 // on_failure) and the log is off for the rest of the call.
@@ -57,6 +59,10 @@ class SessionLog {
     // What SEND wrote, line end included; the characters from mask_from on for mask_length are
     // shown as asterisks.
     void Sent(std::string_view bytes, size_t mask_from = 0, size_t mask_length = 0);
+    // On: what is sent is taken as keys typed one at a time (terminal mode) and gathered into lines,
+    // each ended by the first control character typed; received lines go on around them. Off: the
+    // line still open is written.
+    void GatherTyping(bool on);
     // Characters as READCOM takes them in, in pieces of any size.
     void Received(std::string_view bytes);
     // The security code to mask from now on (nullptr = none); the log reads it where it is held and
@@ -68,8 +74,15 @@ class SessionLog {
 
   private:
     enum class Direction { Sent, Received, Note };
-    // Writes the received line still open.
-    void EndReceivedLine();
+    // A line not yet ended, and the time its first character came.
+    struct OpenLine {
+        std::string text;
+        WallTime since;
+    };
+    // Whole: writes all of it. KeepNumber: the line is cut off by something else logged, so the
+    // digits and dashes at its end, which may begin a social security number, stay open.
+    enum class Cut { Whole, KeepNumber };
+    void EndLine(OpenLine& open, Direction direction, Cut cut);
     void WriteLine(const WallTime& when, Direction direction, std::string text);
     void Fail(const std::string& why);
 
@@ -80,11 +93,25 @@ class SessionLog {
     bool m_in_call = false;
     SsnInLog m_ssns;
     const SecretText* m_secret = nullptr;
-    // The received line not yet ended, the time its first character came, and whether the last
-    // character ended a line with CR (so that an LF after it ends nothing).
-    std::string m_open_line;
-    WallTime m_open_since;
+    // The received line not yet ended, and whether the last character ended a line with CR (so
+    // that an LF after it ends nothing).
+    OpenLine m_received;
     bool m_after_cr = false;
+    // The keys typed so far in terminal mode, while they are gathered.
+    bool m_gather_typing = false;
+    OpenLine m_typed;
+};
+
+// While it lives, the keys sent are gathered into the lines they make (see GatherTyping).
+class TypingGathered {
+  public:
+    explicit TypingGathered(SessionLog& log) : m_log(log) { m_log.GatherTyping(true); }
+    ~TypingGathered() { m_log.GatherTyping(false); }
+    TypingGathered(const TypingGathered&) = delete;
+    TypingGathered& operator=(const TypingGathered&) = delete;
+
+  private:
+    SessionLog& m_log;
 };
 
 // "2026-01-05T09:00:01.250+01:00"

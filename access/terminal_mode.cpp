@@ -37,6 +37,7 @@ CallOutcome TerminalMode::Run() {
     m_state.TYPED.clear();
     m_state.PRINTMODE = PrintMode::Both;
     m_state.CARRY.clear();
+    TypingGathered typing(m_line.log());
     for (;;) {
         if (std::optional<CallOutcome> ending = TerminalTyping()) return *ending;
         if (m_state.PRINTMODE == PrintMode::Both) {

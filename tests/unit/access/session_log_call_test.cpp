@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                 hl.printers.fail_after[1] = 1;
                 hl.keys.At(100).Type("HI\x13");
             },
-            {"sent     H", "sent     I", "sent     {CTRL S}",
+            {"received SIGN-ON ACCEPTED", "received PROCEED", "sent     HI{CTRL S}",
              "note     failure: error # 25, the printer output does not take data",
              "note     message: KSR Connection Has Been Lost", "note     call ended: KSR connection lost"}},
         LoggedEnding{"BusyBureau",

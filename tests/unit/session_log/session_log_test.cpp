@@ -144,6 +144,30 @@ TEST_F(SessionLogTest, ANumberWhereALongLineIsCutIsStillMasked) {
     }
 }
 
+TEST_F(SessionLogTest, ANumberCutByANoteOrTypedKeyByKeyIsStillMasked) {
+    SessionLog log(folder + "/session.log", clock);
+    log.Received("IDENTIFICATION SENT: SSS-23");  // a key pressed while the line comes in
+    log.Note("message: A key was pressed");
+    log.Received("4-56-7801\r\n");
+    {
+        TypingGathered typing(log);  // terminal mode: each key goes out alone, echoed by the line
+        for (char c : std::string("DTEC-123-45-6789.")) {
+            log.Sent(std::string(1, c));
+            log.Received(std::string(1, c));
+        }
+        log.Sent("\x13");
+        log.Received("\r\n");
+        log.Sent("AB");  // still open when typing ends
+    }
+    log.CallEnded("hung up");
+    std::string t = "2026-03-14T09:30:00.000+00:00 ";
+    EXPECT_EQ(Read("session.log"),
+              t + "received IDENTIFICATION SENT: SSS\n" + t + "note     message: A key was pressed\n" + t +
+                  "received -XXX-XX-7801\n" + t + "sent     DTEC-XXX-XX-6789.{CTRL S}\n" + t +
+                  "received DTEC-XXX-XX-6789.\n" + t + "sent     AB\n" + t +
+                  "note     call ended: hung up\n");
+}
+
 TEST_F(SessionLogTest, ALogThatCannotBeWrittenIsReportedOnceAndTheCallGoesOn) {
     std::string victim = folder + "/victim";
     std::ofstream(victim) << "keep\n";
