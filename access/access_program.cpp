@@ -29,7 +29,7 @@ struct CodeHandOver {
 
 AccessProgram::AccessProgram(Platform& platform, SharedState& g) : Program(platform, g) {
     // Told once; the call goes on without the log. The status line has room for 80 characters: a
-    // long path is shortened in its middle there (the trace keeps the whole text).
+    // long path gives way there before the reason does (the trace keeps the whole text).
     m_log.on_failure = [this](const std::string& problem) {
         m_trace.AddTrace("LOG FAILS >>" + problem + "<<");
         ShowMessage(FitWithin(problem, m_log.path()));

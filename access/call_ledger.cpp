@@ -40,7 +40,10 @@ std::vector<size_t> CallLedger::AnsweredLately(const std::vector<OutgoingRequest
     if (!kept() || days <= 0 || outgoing.empty()) return answered;
     AnsweredRequests lately = AnsweredSince(m_path, EpochSeconds(m_clock.Wall()) - days * 86400LL);
     if (!lately.problem.empty()) {
-        problem = "Inquiry ledger " + m_shown + " cannot be read: " + lately.problem;
+        // The reading names the file it read; the message names it once, as the setting does.
+        std::string why = lately.problem;
+        if (why.starts_with(m_path + ": ")) why.erase(0, m_path.size() + 2);
+        problem = "Inquiry ledger " + m_shown + " cannot be read: " + why;
         return answered;
     }
     for (size_t i = 0; i < outgoing.size(); ++i) {

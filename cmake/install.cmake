@@ -13,18 +13,17 @@ if(TARGET krx-bureau)
 endif()
 install(TARGETS krx-ledger RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS krx-import RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/demo/applicants.csv DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(TARGETS krx-purge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 file(GLOB krx_screens ${CMAKE_SOURCE_DIR}/screens/*.SCR)
 install(FILES ${krx_screens} DESTINATION ${CMAKE_INSTALL_DATADIR}/krx/screens)
 install(FILES ${CMAKE_SOURCE_DIR}/screens/HELP.DAT DESTINATION ${CMAKE_INSTALL_DATADIR}/krx)
 install(FILES ${CMAKE_SOURCE_DIR}/demo/krx.conf DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME krx.conf.example)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The demo office folder, as it is in git (nothing a demo run left there): copied from here it is
-# an office to try the system in.
+# an office to try the system in, the guide's import of applicants.csv included.
 install(FILES ${CMAKE_SOURCE_DIR}/demo/DEFAULT.DAT ${CMAKE_SOURCE_DIR}/demo/krx.conf
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo)
+        ${CMAKE_SOURCE_DIR}/demo/applicants.csv DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo)
 foreach(drive drive-a drive-b)
     install(FILES ${CMAKE_SOURCE_DIR}/demo/${drive}/.keep DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo/${drive})
 endforeach()

@@ -29,7 +29,7 @@ void ShowStartupReport(Platform& sys, const std::vector<std::string>& problems) 
     con.Normal();
     con.Cls();
     con.ShowCursor(false);
-    con.PrintAt(2, 1, "Problems found at start-up; the system goes on without what they name:");
+    con.PrintAt(2, 1, "Found at start-up (each line says what the system does about it):");
     int row = kFirstRow;
     size_t shown = 0;
     for (const std::string& problem : problems) {

@@ -1,6 +1,8 @@
-// The start-up report: what the system could not use as it started (a key of krx.conf that is not
-// a setting, a DEFAULT.DAT value outside the defaults editor's rules), one plain sentence each, on
-// a screen of its own that waits for a key. The system then goes on without what is named there.
+// The start-up report: what the system found as it started that the operator should know of (a key
+// of krx.conf that is not a setting, a DEFAULT.DAT value outside the defaults editor's rules, a
+// request file long unchanged), one plain sentence each, on a screen of its own that waits for a
+// key. Each sentence says what the system does about it: leaves a setting out, uses the built-in
+// value, removes a file or just names it.
 #pragma once
 #include <string>
 #include <vector>

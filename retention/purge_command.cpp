@@ -3,6 +3,7 @@
 // count it; lists it first.
 //
 //   krx-purge [--older-than DAYS] [--dry-run]
+//   krx-purge -h | --help | -V | --version
 //
 // Exit status: 0 done, 1 something could not be removed (or its removal not recorded), 2 a wrong
 // option or the office in use by a running copy of the system.
@@ -28,7 +29,7 @@ constexpr int kMaxDays = 3650;
 void Help(FILE* out) {
     std::fprintf(out,
                  "Usage: krx-purge [--older-than DAYS] [--dry-run]\n"
-                 "       krx-purge --help | --version\n"
+                 "       krx-purge -h | --help | -V | --version\n"
                  "Removes the consumer data the office keeps for longer than it needs. In the\n"
                  "office folder (the working directory) and the drive folders it counts the\n"
                  "request-file backups (CLIENT.BAK, DECODE.BAK, SOCSEC.BAK), the kept copies\n"
@@ -68,11 +69,11 @@ int main(int argc, char** argv) {
     bool days_given = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help") {
+        if (a == "--help" || a == "-h") {
             Help(stdout);
             return 0;
         }
-        if (a == "--version") {
+        if (a == "--version" || a == "-V") {
             std::printf("krx-purge (KRX direct access terminal) %s\n", kVersion);
             return 0;
         }

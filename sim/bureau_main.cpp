@@ -43,7 +43,7 @@ int Usage(const char* why) {
                  "Usage: krx-bureau [--device PATH [--baud N]] [--link PATH] [options]\n"
                  "       krx-bureau --tls-listen PORT --cert FILE --key FILE [--client-ca FILE]\n"
                  "                  [options]\n"
-                 "       krx-bureau --help | --version\n"
+                 "       krx-bureau -h | --help | -V | --version\n"
                  "Simulates a Hayes modem and the credit bureau behind it for the KRX terminal.\n"
                  "  --device PATH           serve on this serial device instead of a new\n"
                  "                          pseudo-terminal\n"
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--help" || a == "-h") return Usage(nullptr);
-        if (a == "--version") {
+        if (a == "--version" || a == "-V") {
             std::printf("krx-bureau (KRX direct access terminal) %s\n", krx::kVersion);
             return 0;
         }

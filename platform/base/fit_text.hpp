@@ -1,6 +1,7 @@
 // Texts fitted to one screen row. A message on the status row that names a path or a value of
-// unknown length is shortened in the middle of that path or value ("/srv/krx/.../LPT1.TXT"), so
-// the row never wraps onto the next one or scrolls the screen, and both ends stay readable.
+// unknown length is shortened in that path or value ("/srv/krx/.../LPT1.TXT", ".../LPT1.TXT"), so
+// the row never wraps onto the next one or scrolls the screen, and the reason the message gives and
+// what the system does about it stay readable.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -14,8 +15,12 @@ inline constexpr size_t kRowWidth = 80;
 // them, width characters in all.
 std::string ShortenMiddle(const std::string& text, size_t width);
 
-// text with part (its first occurrence) shortened in the middle so that the whole is at most width
-// characters; when that is not enough, or part is not in text, text is shortened in its own middle.
+// text with part (its first occurrence: a path, or a value) shortened so that the whole is at most
+// width characters. The part is shortened first in its middle, its end keeping at least its last
+// component ("/srv/of.../LPT1.TXT"), then to "..." and that component (".../LPT1.TXT"), then to
+// that component shortened in its middle as well (".../inqu...er.csv"), then to "..." alone; a
+// part without a folder, in its middle down to "a...b", then to "...". Only when the rest of the
+// text is too long even then, or part is not in text, is the text shortened in its own middle.
 std::string FitWithin(const std::string& text, const std::string& part, size_t width = kRowWidth);
 
 }  // namespace krx

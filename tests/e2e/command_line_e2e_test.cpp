@@ -8,6 +8,7 @@
 
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
+#include "platform/base/version.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -18,9 +19,9 @@ struct Answer {
 };
 
 // Runs the program with stdin from /dev/null, so that one which went on to need a terminal fails.
-Answer RunProgram(const WorkDir& work, int program, const std::string& args) {
-    std::string command = "cd " + work.path() + " && " + KrxProgram(program) + " " + args + " </dev/null 2>" +
-                          work.Path("err.txt");
+Answer RunCommand(const WorkDir& work, const std::string& program, const std::string& args) {
+    std::string command =
+        "cd " + work.path() + " && " + program + " " + args + " </dev/null 2>" + work.Path("err.txt");
     Answer a;
     FILE* p = ::popen(command.c_str(), "r");
     char buf[512];
@@ -31,6 +32,13 @@ Answer RunProgram(const WorkDir& work, int program, const std::string& args) {
     a.err = work.Read("err.txt").value_or("");
     return a;
 }
+
+Answer RunProgram(const WorkDir& work, int program, const std::string& args) {
+    return RunCommand(work, KrxProgram(program), args);
+}
+
+// The folder of the executables.
+std::string BinDir() { return KrxProgram(0).substr(0, KrxProgram(0).size() - 4); }
 
 TEST(CommandLine, OptionsAreAnsweredAndAnythingElseWithADashIsAUsageError) {
     struct Case {
@@ -73,10 +81,34 @@ TEST(CommandLine, OptionsAreAnsweredAndAnythingElseWithADashIsAUsageError) {
         << run.err;
 }
 
+// The commands beside the programs answer -h and -V as the programs do, and their usage says so.
+TEST(CommandLine, TheCommandsAnswerHelpAndVersionInBothSpellings) {
+    WorkDir work;
+    for (const std::string name : {"krx0", "krx-purge", "krx-bureau"}) {
+        for (const char* help : {"-h", "--help"}) {
+            SCOPED_TRACE(name + " " + help);
+            Answer a = RunCommand(work, BinDir() + name, help);
+            EXPECT_EQ(a.status, 0);
+            EXPECT_EQ(a.out.rfind("Usage: " + name + " ", 0), 0u) << a.out;
+            EXPECT_NE(a.out.find("\n       " + name + " -h | --help | -V | --version\n"), std::string::npos)
+                << a.out;
+            EXPECT_EQ(a.err, "");
+        }
+        for (const char* version : {"-V", "--version"}) {
+            SCOPED_TRACE(name + " " + version);
+            Answer a = RunCommand(work, BinDir() + name, version);
+            EXPECT_EQ(a.status, 0);
+            EXPECT_EQ(a.out, name + " (KRX direct access terminal) " + kVersion + "\n");
+            EXPECT_EQ(a.err, "");
+        }
+    }
+    EXPECT_FALSE(work.Read("KRX.LCK"));
+}
+
 // Help is read in the same 80-column terminal the programs need: no line of it wraps.
 TEST(CommandLine, EveryHelpFitsAnEightyColumnTerminal) {
     WorkDir work;
-    std::string bin = KrxProgram(0).substr(0, KrxProgram(0).size() - 4);
+    std::string bin = BinDir();
     for (const char* name : {"krx0", "krx1", "krx2", "krx3", "krx4", "krx5", "krx-bureau", "krx-import",
                              "krx-ledger", "krx-purge"}) {
         FILE* p = ::popen(("cd " + work.path() + " && " + bin + name + " --help </dev/null").c_str(), "r");

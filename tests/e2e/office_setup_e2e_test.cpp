@@ -91,7 +91,7 @@ TEST(OfficeSetup, SettingsItCannotUseAreReportedAndTheSystemStarts) {
     office.WriteDemoSetup();
     office.Write("krx.conf", *office.Read("krx.conf") + "COMM1 = /dev/ttyUSB0\n");
     PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(office.path()).Env("KRX_SIM", "--busy 1e12"));
-    ASSERT_TRUE(p.WaitForTextAnywhere("Problems found at start-up")) << p.Dump();
+    ASSERT_TRUE(p.WaitForTextAnywhere("Found at start-up")) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("\"COMM1\" is not a setting (did you mean COM1?)")) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("The SIM setting: --busy needs a whole number from 0 to 1000"))
         << p.Dump();
@@ -129,7 +129,7 @@ TEST(OfficeSetup, SettingsOrDefaultsThatAreNoFileAreNamedAndTheSystemStarts) {
             fs::create_directory(office.Path(c.file));
         PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(office.path()));
         if (c.row == 0) {
-            ASSERT_TRUE(p.WaitForTextAnywhere("Problems found at start-up")) << p.Dump();
+            ASSERT_TRUE(p.WaitForTextAnywhere("Found at start-up")) << p.Dump();
             EXPECT_TRUE(p.WaitForTextAnywhere(c.says)) << p.Dump();
             p.Type("k");
         }
@@ -162,7 +162,7 @@ TEST(OfficeSetup, LeftOverTemporariesOfSavesAreRemovedAtStartAndCounted) {
     office.Write("drive-b/.CLIENT.DAT.Ab12Cde", "a look-alike\r\n");
 
     PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(office.path()));
-    ASSERT_TRUE(p.WaitForTextAnywhere("Problems found at start-up")) << p.Dump();
+    ASSERT_TRUE(p.WaitForTextAnywhere("Found at start-up")) << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere("- Removed 2 temporary files left by saves that were cut short:"))
         << p.Dump();
     EXPECT_TRUE(p.WaitForTextAnywhere(".CLIENT.DAT.Ab12Cd and drive-b/.CLIENT.BAK.x9Y8z7")) << p.Dump();

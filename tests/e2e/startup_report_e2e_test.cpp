@@ -103,17 +103,17 @@ TEST(StartupReport, WhatACallWouldTripOverIsNamedAtStartUp) {
         PtyProgram p(Launch(KrxProgram(0)).Args({"CREDIT"}).In(work.path()));
         if (c.sentence.empty()) {
             ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
-            EXPECT_EQ(p.Dump().find("Problems found at start-up"), std::string::npos);
+            EXPECT_EQ(p.Dump().find("Found at start-up"), std::string::npos);
             p.Type(" ");
             ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
-            EXPECT_EQ(p.Dump().find("Problems found at start-up"), std::string::npos);
+            EXPECT_EQ(p.Dump().find("Found at start-up"), std::string::npos);
             continue;
         }
         if (c.after_intro) {
             ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
             p.Type(" ");
         }
-        ASSERT_TRUE(p.WaitForText(2, 1, "Problems found at start-up")) << p.Dump();
+        ASSERT_TRUE(p.WaitForText(2, 1, "Found at start-up")) << p.Dump();
         ASSERT_TRUE(p.WaitForText(25, 29, "Press any key to go on")) << p.Dump();
         std::string report = ReportText(p);
         EXPECT_NE(report.find(here(c.sentence)), std::string::npos) << report;

@@ -39,7 +39,7 @@ TEST(StoredDefaultsE2e, AValueTheEditorCannotHoldStopsTheCallWithNothingOnTheLin
         ASSERT_TRUE(krx4.WaitForTextAnywhere("DEBUG (Y/N):")) << krx4.Dump();
         krx4.Type("N\r");
         // Reading the file already took the value as empty, and said so.
-        ASSERT_TRUE(krx4.WaitForTextAnywhere("Problems found at start-up")) << krx4.Dump();
+        ASSERT_TRUE(krx4.WaitForTextAnywhere("Found at start-up")) << krx4.Dump();
         krx4.Type(" ");
         ASSERT_TRUE(krx4.WaitForTextAnywhere("ACCESS:")) << krx4.Dump();
         krx4.Type("SOCSEC\r");

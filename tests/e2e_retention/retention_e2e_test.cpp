@@ -105,7 +105,7 @@ std::vector<std::string> ReportItems(const PtyProgram& p) {
 // krx0 CREDIT in the office, until its start-up report is on the screen.
 std::vector<std::string> StartUpReport(PtyProgram& p) {
     EXPECT_TRUE(p.WaitForTextAnywhere("Press any key to go on")) << p.Dump();
-    EXPECT_EQ(p.Row(2).rfind("Problems found at start-up", 0), 0u) << p.Dump();
+    EXPECT_EQ(p.Row(2).rfind("Found at start-up", 0), 0u) << p.Dump();
     // The planted CLIENT.DAT.save is also named as a saved copy to key again, after the lines of
     // what is kept too long; on a full screen that line is counted in "and 1 more".
     std::vector<std::string> items = ReportItems(p);

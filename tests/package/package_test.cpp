@@ -1,10 +1,12 @@
 // What a new office sees after installing the package (or `cmake --install` to any prefix): an
 // empty directory, krx0 CREDIT.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "drive/pty_program.hpp"
@@ -80,21 +82,37 @@ TEST(InstalledPackage, EmptyOfficeDirectoryWarnsAndTheDefaultsEditorCreatesDefau
     EXPECT_EQ(p.RestoreProblems(), "");
 }
 
-// Every path of the installed system that the man page names is there.
-TEST(InstalledPackage, TheManPageNamesPathsThatExist) {
+// Every path of the installed system that a man page names is there.
+TEST(InstalledPackage, TheManPagesNamePathsThatExist) {
     if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
     std::string prefix = std::filesystem::path(InstalledBin()).parent_path().string();
-    int status = 0;
-    std::string page = Output("gzip -dc " + prefix + "/share/man/man1/krx.1.gz", status);
-    ASSERT_EQ(status, 0);
     int named = 0;
-    for (size_t at = page.find(prefix + "/"); at != std::string::npos; at = page.find(prefix + "/", at + 1)) {
-        std::string path = page.substr(at, page.find_first_of(" \n", at) - at);
-        if (path.back() == '.') path.pop_back();
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
-        ++named;
+    for (const char* page : {"krx", "krx-bureau", "krx-ledger", "krx-import", "krx-purge"}) {
+        int status = 0;
+        std::string text = Output("gzip -dc " + prefix + "/share/man/man1/" + page + ".1.gz", status);
+        ASSERT_EQ(status, 0) << page;
+        for (size_t at = text.find(prefix + "/"); at != std::string::npos;
+             at = text.find(prefix + "/", at + 1)) {
+            std::string path = text.substr(at, text.find_first_of(" \n", at) - at);
+            if (path.back() == '.') path.pop_back();
+            EXPECT_TRUE(std::filesystem::exists(path)) << page << ": " << path;
+            ++named;
+        }
     }
-    EXPECT_GE(named, 3) << page;
+    EXPECT_GE(named, 5);
+}
+
+// Where a Debian package keeps its documentation: the README, the guide, the copyright and the
+// changelog.
+TEST(InstalledPackage, TheDocumentationIsInTheDocFolder) {
+    if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
+    std::string doc = std::filesystem::path(InstalledBin()).parent_path().string() + "/share/doc/krx/";
+    for (const char* name : {"README.md", "guide.md", "copyright", "changelog.gz", "krx.conf.example"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(doc + name)) << name;
+    std::ifstream readme(doc + "README.md");
+    std::string first;
+    std::getline(readme, first);
+    EXPECT_EQ(first.rfind("# ", 0), 0u) << first;
 }
 
 // apropos krx and man -k krx find the system's page by its NAME line, and each page says what the
@@ -114,24 +132,38 @@ TEST(InstalledPackage, TheManPagesNameKrxAndTheirExitStatus) {
 }
 
 // The demo office folder comes with the package as an example: copied from there, it is an office
-// to try the system in, with nothing of an earlier run in it.
-TEST(InstalledPackage, TheDemoCopiedFromTheExamplesRunsTheMenu) {
+// to try the system in, with nothing of an earlier run in it, and the guide's walk-through works in
+// it: the applicants imported, then the menu.
+TEST(InstalledPackage, TheDemoCopiedFromTheExamplesImportsAndRunsTheMenu) {
     if (InstalledBin().empty()) GTEST_SKIP() << "KRX_PACKAGE_BIN is not set";
     std::string prefix = std::filesystem::path(InstalledBin()).parent_path().string();
     std::string examples = prefix + "/share/doc/krx/examples/demo";
     WorkDir home;
     std::filesystem::copy(examples, home.Path("office"), std::filesystem::copy_options::recursive);
-    for (const char* name : {"DEFAULT.DAT", "krx.conf", "drive-a", "drive-b"})
+    for (const char* name : {"DEFAULT.DAT", "krx.conf", "applicants.csv", "drive-a", "drive-b"})
         EXPECT_TRUE(std::filesystem::exists(home.Path("office/") + name)) << name;
-    EXPECT_FALSE(std::filesystem::exists(home.Path("office/KRX.LCK")));
+    for (const char* name : {"KRX.LCK", "CLIENT.DAT", "applicants.rejects.csv", "LPT1.TXT"})
+        EXPECT_FALSE(std::filesystem::exists(home.Path("office/") + name)) << name;
+
+    int status = 0;
+    // Without the test's own KRX_ variable, which krx-import would name as no setting.
+    std::string said = Output("cd " + home.Path("office") + " && env -u KRX_PACKAGE_BIN " + InstalledBin() +
+                                  "/krx-import credit applicants.csv 2>&1",
+                              status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;  // one row refused, as the guide shows
+    EXPECT_EQ(said.rfind("applicants.csv: 4 rows read, 1 refused:\n", 0), 0u) << said;
+    EXPECT_NE(said.find("3 requests added to CLIENT.DAT"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::exists(home.Path("office/CLIENT.DAT")));
+    EXPECT_TRUE(std::filesystem::exists(home.Path("office/applicants.rejects.csv")));
+
     PtyProgram p(Launch(InstalledBin() + "/krx0").Args({"CREDIT"}).In(home.Path("office")));
     ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(3, 36, "MAIN MENU")) << p.Dump();
     p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    auto exit = p.WaitExit();
+    ASSERT_TRUE(exit);
+    EXPECT_TRUE(exit->Success()) << exit->Describe();
 }
 
 TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
@@ -158,6 +190,11 @@ TEST(InstalledPackage, EveryNameAnswersHelpAndVersion) {
     EXPECT_NE(Output(InstalledBin() + "/krx-purge --help", status).find("Usage: krx-purge"),
               std::string::npos);
     EXPECT_EQ(status, 0);
+    for (const char* command : {"krx-bureau", "krx-purge"}) {
+        EXPECT_NE(Output(InstalledBin() + "/" + command + " -V", status).find(kVersion), std::string::npos)
+            << command;
+        EXPECT_EQ(status, 0) << command;
+    }
     std::string prefix = std::filesystem::path(InstalledBin()).parent_path().string();
     EXPECT_TRUE(std::filesystem::exists(prefix + "/share/man/man1/krx-import.1.gz"));
     EXPECT_TRUE(std::filesystem::exists(prefix + "/share/man/man1/krx-ledger.1.gz"));

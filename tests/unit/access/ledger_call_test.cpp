@@ -147,17 +147,29 @@ TEST_F(LedgerCall, WithoutALedgerNothingIsRecordedOrAsked) {
 }
 
 // A ledger with a long path that cannot be written stops the call with a message that fits its
-// row: the path is shortened in its middle, so the reason and that no call is made stay readable.
+// row: the path gives way first, down to its file name and then to "...", so the reason and that no
+// call is made stay whole.
 TEST_F(LedgerCall, ALongLedgerPathIsShortenedSoTheReasonStaysOnTheRow) {
-    std::string path = h.Path("office-records/kept/for/the/auditors/of/the/bureau/LEDGER.CSV");
-    std::filesystem::create_directories(path);  // whoever runs the test can write anywhere
-    h.settings.Set("LEDGER", path);
-    PostClients({Consumer("SMITH", "JOHN")});
-    TypeForm();
-    Call();
-    EXPECT_EQ(sim.bureau().requests().size(), 0u);
-    EXPECT_TRUE(ShownOnRow(25, "Inquiry ledger /"));
-    EXPECT_TRUE(ShownOnRow(25, "...R.CSV cannot be written: Is a directory; no call is made"));
+    struct Case {
+        std::string path;
+        bool folder;  // made as a folder, not a file
+        std::string row;
+    } cases[] = {
+        {h.Path("office-records/kept/for/the/auditors/of/the/bureau/LEDGER.CSV"), true,
+         "Inquiry ledger .../LEDGER.CSV cannot be written: Is a directory; no call is made"},
+        {"/nonexistent/dir/L.csv", false,
+         "Inquiry ledger ... cannot be written: No such file or directory; no call is made"},
+    };
+    for (const Case& c : cases) {
+        if (c.folder)
+            std::filesystem::create_directories(c.path);  // whoever runs the test can write anywhere
+        h.settings.Set("LEDGER", c.path);
+        PostClients({Consumer("SMITH", "JOHN")});
+        TypeForm(h.clock.Now() + 1);
+        Call();
+        EXPECT_EQ(sim.bureau().requests().size(), 0u) << c.path;
+        EXPECT_TRUE(ShownOnRow(25, c.row)) << h.Row(25);
+    }
 }
 
 // A ledger that stops taking lines (here the file size limit, as a full disk would) ends the call

@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<std::string> kDefaults = {"1234567", "555-0100", "P", "1", "1", "Y",
                                             "1200",    "30",       "T", "3", "1", ""};
-const std::string kHeading = "Problems found at start-up; the system goes on without what they name:";
+const std::string kHeading = "Found at start-up (each line says what the system does about it):";
 
 TEST(StartupReport, AMistypedSettingIsShownBeforeTheIntroWhichFollowsAfterAKey) {
     Headless h;
