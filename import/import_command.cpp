@@ -162,7 +162,8 @@ std::string ImportUsage() {
            "The first line of the file names the columns (--template prints one it takes).\n"
            "Every value is made into what the entry form would store and passes the form's\n"
            "checks; a row that does not is refused and written, with its row number and the\n"
-           "reason, to FILE.rejects.csv beside the file.\n\n"
+           "reason, to FILE.rejects.csv beside the file; corrected there, its rows can be\n"
+           "imported from it in turn.\n\n"
            "Exit status: 0 every row was taken, 1 some rows were refused, 2 a usage or file\n"
            "error or the system in use in the folder (nothing is changed then). See\n"
            "krx-import(1).\n";

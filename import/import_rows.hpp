@@ -4,7 +4,8 @@
 // never more than it holds (200 credit inquiries; the 15 entries of a decode or DTEC request, whose
 // empty entries the imported ones fill in order).
 //
-// A refused row names its reason in words, the form's own message where the form has one.
+// A refused row names its reason in words, the form's own message where the form has one. Cells
+// are read without the guard against formulas (formula_guard.hpp) that a reject report writes.
 #pragma once
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct ImportResult {
     CsvRow header;
     // Columns that match no field, one sentence each.
     std::vector<std::string> notes;
+    // The file is a reject report: its last two columns are the row numbers and reasons of a run before.
+    bool earlier_report = false;
     // Rows after the header that hold something (blank rows are passed over).
     int rows_read = 0;
     std::vector<RefusedRow> refused;
