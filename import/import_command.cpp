@@ -44,6 +44,7 @@ struct Importer {
     ImportKind kind;
     std::string input;
     FileStore& files;
+    Clock& clock;
     ImportRun run;
 
     ImportRun Fail(const std::string& what) {
@@ -91,7 +92,7 @@ ImportRun Importer::Run(SharedState& G) {
     if (bytes.longer) return Fail(input + " is larger than 16 MB");
     CsvTable table = ReadCsv(*bytes.text);
     if (!table.error.empty()) return Fail(input + " " + table.error);
-    ImportResult result = ImportRows(kind, table, clients, entries);
+    ImportResult result = ImportRows(kind, table, clients, entries, clock.Wall());
     if (!result.error.empty()) return Fail(input + " " + Visible(result.error));
     for (const auto& note : result.notes) run.err += "krx-import: " + input + ": " + Visible(note) + "\n";
 
@@ -169,7 +170,7 @@ std::string ImportUsage() {
            "krx-import(1).\n";
 }
 
-ImportRun RunImport(const std::vector<std::string>& args, const Settings& settings,
+ImportRun RunImport(const std::vector<std::string>& args, const Settings& settings, Clock& clock,
                     const std::string& office) {
     ImportRun run;
     ImportKind kind = ImportKind::Credit;
@@ -207,7 +208,7 @@ ImportRun RunImport(const std::vector<std::string>& args, const Settings& settin
     for (const auto& problem : settings.problems()) run.err += "krx-import: " + problem + "\n";
     FileStore files(settings, office);
     auto G = std::make_unique<SharedState>();
-    Importer importer{kind, args[1], files, run};
+    Importer importer{kind, args[1], files, clock, run};
     return importer.Run(*G);
 }
 

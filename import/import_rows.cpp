@@ -33,7 +33,7 @@ struct RowValues {
     int periods = 0;
 };
 
-RowValues ValuesOf(ImportKind kind, const ColumnMap& columns, const CsvRow& row) {
+RowValues ValuesOf(ImportKind kind, const ColumnMap& columns, const CsvRow& row, const WallTime& today) {
     RowValues out;
     int count = FieldCount(kind);
     out.values.assign(static_cast<size_t>(count) + 1, "");
@@ -54,7 +54,7 @@ RowValues ValuesOf(ImportKind kind, const ColumnMap& columns, const CsvRow& row)
         if (c < 0 || static_cast<size_t>(c) >= row.cells.size()) continue;
         // The two list forms have fifteen fields alike; the first stands for them all.
         ImportField field{form.form.field(k), form.variant, k, FieldName(kind, k), MasksOf(kind)};
-        ImportedValue v = ImportValue(field, row.cells[static_cast<size_t>(c)]);
+        ImportedValue v = ImportValue(field, row.cells[static_cast<size_t>(c)], today);
         if (!v.refusal.empty()) {
             out.refusal = v.refusal;
             return out;
@@ -100,7 +100,7 @@ CsvRow Unguarded(const CsvRow& row) {
 }  // namespace
 
 ImportResult ImportRows(ImportKind kind, const CsvTable& table, const std::vector<ClientRecord>& clients,
-                        const ListEntries& entries) {
+                        const ListEntries& entries, const WallTime& today) {
     ImportResult result;
     result.clients = clients;
     result.entries = entries;
@@ -126,7 +126,7 @@ ImportResult ImportRows(ImportKind kind, const CsvTable& table, const std::vecto
         if (IsBlankRow(table.rows[i])) continue;
         CsvRow row = Unguarded(table.rows[i]);
         ++result.rows_read;
-        RowValues v = ValuesOf(kind, columns, row);
+        RowValues v = ValuesOf(kind, columns, row, today);
         std::string reason = v.refusal;
         if (reason.empty() && kind == ImportKind::Credit) {
             ClientRecord record{};

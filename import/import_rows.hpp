@@ -12,6 +12,7 @@
 
 #include "import/csv_table.hpp"
 #include "import/import_columns.hpp"
+#include "platform/base/clock.hpp"
 #include "requests/request_files.hpp"
 
 namespace krx {
@@ -41,9 +42,10 @@ struct ImportResult {
     int added = 0;
 };
 
-// The rows of the table after those already in the request file.
+// The rows of the table after those already in the request file. today: the office's date, from the
+// platform's clock (a date of birth after it is refused).
 ImportResult ImportRows(ImportKind kind, const CsvTable& table, const std::vector<ClientRecord>& clients,
-                        const ListEntries& entries);
+                        const ListEntries& entries, const WallTime& today);
 
 // "the request file is full (200 requests)", "the request is full (15 entries)".
 extern const char* const kClientFileFull;

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (krx::ImportKind kind : {krx::ImportKind::Credit, krx::ImportKind::Socsec, krx::ImportKind::Decode}) {
         krx::ImportResult r = krx::ImportRows(
             kind, table, kind == krx::ImportKind::Credit ? clients : std::vector<krx::ClientRecord>{},
-            entries);
+            entries, krx::WallTime{2026, 1, 5});
         if (!r.error.empty()) {
             if (r.added != 0 || !r.refused.empty()) __builtin_trap();
             continue;

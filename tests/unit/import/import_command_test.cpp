@@ -32,7 +32,7 @@ std::vector<std::string> Request(const std::map<int, std::string>& fields) {
 struct Office {
     Headless h;
     ImportRun Import(const std::vector<std::string>& args) {
-        return RunImport(args, h.settings, h.dir);
+        return RunImport(args, h.settings, h.clock, h.dir);
     }
     std::string File(const std::string& name) const { return h.ReadFile(name).value_or("<missing>"); }
 };
