@@ -1,5 +1,7 @@
 #include "import/import_command.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -38,6 +40,12 @@ std::string InputName(const std::string& path) { return path.starts_with("/") ? 
 
 std::string Plural(int n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A file, a link or anything else has the name.
+bool NameTaken(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 struct Importer {
@@ -97,6 +105,9 @@ ImportRun Importer::Run(SharedState& G) {
     for (const auto& note : result.notes) run.err += "krx-import: " + input + ": " + Visible(note) + "\n";
 
     std::string report = RejectReportName(input);
+    // A report left by an earlier run is the operator's to handle (its rows may be being corrected):
+    // it is replaced only by a report of this run.
+    bool earlier_report = result.refused.empty() && NameTaken(files.Resolve(InputName(report)));
     if (!result.refused.empty()) {
         FileResult written = files.WriteLines(
             InputName(report), RejectReportLines(result, table.separator, table.byte_order_mark),
@@ -137,6 +148,7 @@ ImportRun Importer::Run(SharedState& G) {
         out += Plural(result.values_without_periods, "value", "values") +
                " had a period left out, as the form leaves it out\n";
     if (!result.refused.empty()) out += "The refused rows are in " + report + "\n";
+    if (earlier_report) out += report + " is from an earlier run; remove it once handled\n";
     run.status = result.refused.empty() ? kImportAllTaken : kImportSomeRefused;
     return run;
 }

@@ -129,6 +129,19 @@ TEST(ImportCommand, AReportCorrectedAndImportedAgainGivesTheOriginalValuesAndRef
               Crlf({"\"last name\",\"first name\",\"city\",\"state\",\"notes\",\"row\",\"reason\"", lee}));
 }
 
+TEST(ImportCommand, ACleanRunSaysThatAReportOfAnEarlierRunIsThereAndLeavesIt) {
+    Office o;
+    o.h.WriteFile("a.csv", "last name,first name,city,state\nDoe,Jane,Erie,PA\n");
+    o.h.WriteFile("a.rejects.csv", "last name,row,reason\nRoe,2,A city is required; Please enter one\n");
+    ImportRun run = o.Import({"credit", "a.csv"});
+    EXPECT_EQ(run.status, kImportAllTaken);
+    EXPECT_EQ(run.out,
+              "a.csv: 1 row read, none refused\n"
+              "1 request added to CLIENT.DAT, which now holds 1 of its 200 requests\n"
+              "a.rejects.csv is from an earlier run; remove it once handled\n");
+    EXPECT_EQ(o.File("a.rejects.csv"), "last name,row,reason\nRoe,2,A city is required; Please enter one\n");
+}
+
 TEST(ImportCommand, EveryRowTakenIsStatusZeroWithoutAReport) {
     Office o;
     o.h.WriteFile("ssn.csv", "\xEF\xBB\xBFssn;name\r\n123-45-6789;Doe\r\n987654321;Roe\r\n");
