@@ -166,7 +166,7 @@ ImportRun UsageError(const std::string& what) {
 std::string ImportUsage() {
     return "Usage: krx-import credit|socsec|decode FILE.csv\n"
            "       krx-import --template credit|socsec|decode\n"
-           "       krx-import --help | --version\n\n"
+           "       krx-import -h | --help | -V | --version\n\n"
            "KRX direct access terminal: adds applicants from a CSV file to the request file\n"
            "of the credit inquiry entry (credit: CLIENT.DAT), the DTEC entry (socsec:\n"
            "SOCSEC.DAT) or the subscriber decode entry (decode: DECODE.DAT), after the\n"
@@ -186,15 +186,21 @@ ImportRun RunImport(const std::vector<std::string>& args, const Settings& settin
                     const std::string& office) {
     ImportRun run;
     ImportKind kind = ImportKind::Credit;
-    if (args.size() == 1 && args[0] == "--help") {
-        run.out = ImportUsage();
-        run.status = kImportAllTaken;
-        return run;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        run.out = std::string("krx-import (KRX direct access terminal) ") + kVersion + "\n";
-        run.status = kImportAllTaken;
-        return run;
+    // As the programs answer them: the first option decides, wherever it stands, and one it does
+    // not know is named as one, not taken for a kind or a missing file.
+    for (const std::string& arg : args) {
+        if (arg == "-h" || arg == "--help") {
+            run.out = ImportUsage();
+            run.status = kImportAllTaken;
+            return run;
+        }
+        if (arg == "-V" || arg == "--version") {
+            run.out = std::string("krx-import (KRX direct access terminal) ") + kVersion + "\n";
+            run.status = kImportAllTaken;
+            return run;
+        }
+        if (arg.size() > 1 && arg[0] == '-' && arg != "--template")
+            return UsageError(Visible(arg) + " is not an option");
     }
     if (args.size() == 2 && args[0] == "--template") {
         if (!KindNamed(args[1], kind)) return UsageError("--template takes credit, socsec or decode");
@@ -202,10 +208,6 @@ ImportRun RunImport(const std::vector<std::string>& args, const Settings& settin
         run.status = kImportAllTaken;
         return run;
     }
-    // An option it does not know is named as one, not taken for a kind or a missing file.
-    for (const std::string& arg : args)
-        if (arg.size() > 1 && arg[0] == '-' && arg != "--template")
-            return UsageError(Visible(arg) + " is not an option");
     if (args.size() != 2)
         return UsageError(args.empty() ? "what to import is missing" : "a kind and one file, please");
     if (!KindNamed(args[0], kind))

@@ -263,6 +263,15 @@ TEST(ImportCommand, HelpTemplateAndVersionAnswerOnStandardOutput) {
     run = o.Import({"--help"});
     EXPECT_EQ(run.status, kImportAllTaken);
     EXPECT_EQ(run.out.substr(0, 50), "Usage: krx-import credit|socsec|decode FILE.csv\n  ");
+    for (auto args : std::vector<std::vector<std::string>>{{"-h"}, {"credit", "a.csv", "-h"}}) {
+        ImportRun short_form = o.Import(args);
+        EXPECT_EQ(short_form.status, kImportAllTaken);
+        EXPECT_EQ(short_form.out, run.out) << args.back();
+    }
+    run = o.Import({"--version"});
+    EXPECT_EQ(run.out.substr(0, 40), "krx-import (KRX direct access terminal) ");
+    EXPECT_EQ(o.Import({"-V"}).out, run.out);
+    EXPECT_EQ(o.Import({"-V"}).status, kImportAllTaken);
     EXPECT_EQ(o.h.Listing(), "HELP.DAT") << "none of them touches the folder";
 }
 
