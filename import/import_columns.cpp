@@ -95,6 +95,9 @@ std::string Quoted(const std::string& header, int column) {
 
 }  // namespace
 
+const char* const kRowColumn = "row";
+const char* const kReasonColumn = "reason";
+
 int FieldCount(ImportKind kind) { return static_cast<int>(Fields(kind).size()) - 1; }
 
 const std::string& FieldName(ImportKind kind, int field) {
@@ -114,8 +117,15 @@ ColumnMap MatchColumns(ImportKind kind, const std::vector<std::string>& header) 
     ColumnMap map;
     const auto& spellings = Spellings(kind);
     std::vector<int> column_of_field(static_cast<size_t>(FieldCount(kind)) + 1, 0);
-    for (size_t c = 0; c < header.size(); ++c) {
+    size_t n = header.size();
+    map.report_columns = n > 2 && header[n - 2] == kRowColumn && header[n - 1] == kReasonColumn;
+    size_t named = map.report_columns ? n - 2 : n;
+    for (size_t c = 0; c < n; ++c) {
         int column = static_cast<int>(c) + 1;
+        if (c >= named) {
+            map.field_of_column.push_back(0);
+            continue;
+        }
         auto it = spellings.find(ColumnKey(header[c]));
         int field = it == spellings.end() ? 0 : it->second;
         map.field_of_column.push_back(field);

@@ -2,6 +2,9 @@
 // request without regard to case, blanks, underscores or hyphens, by the usual spellings ("last
 // name", "surname"; "ssn", "social security number"; "zip", "postal code"; the joint applicant's
 // and the former address's columns with "joint" and "former" in front).
+//
+// A reject report (reject_report.hpp) is an import file too: its last two columns, "row" and
+// "reason", are its own and are passed over without a word.
 #pragma once
 #include <string>
 #include <string_view>
@@ -25,11 +28,17 @@ struct ColumnMap {
     std::vector<int> field_of_column;
     // "column 7 (EMAIL) matches no field and is ignored", once per such column.
     std::vector<std::string> ignored;
+    // The header ends with the reject report's own columns, "row" and "reason" (their fields are 0).
+    bool report_columns = false;
     // Why the file is refused whole (no column for the required field, two columns for one field).
     std::string error;
 };
 
 ColumnMap MatchColumns(ImportKind kind, const std::vector<std::string>& header);
+
+// The names of the columns the reject report adds after the input's own.
+extern const char* const kRowColumn;
+extern const char* const kReasonColumn;
 
 // A header line that MatchColumns takes: every field's name, in field order.
 std::string TemplateHeader(ImportKind kind);

@@ -1,5 +1,7 @@
 #include "import/import_command.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -40,10 +42,17 @@ std::string Plural(int n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// A file, a link or anything else has the name.
+bool NameTaken(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 struct Importer {
     ImportKind kind;
     std::string input;
     FileStore& files;
+    Clock& clock;
     ImportRun run;
 
     ImportRun Fail(const std::string& what) {
@@ -91,11 +100,14 @@ ImportRun Importer::Run(SharedState& G) {
     if (bytes.longer) return Fail(input + " is larger than 16 MB");
     CsvTable table = ReadCsv(*bytes.text);
     if (!table.error.empty()) return Fail(input + " " + table.error);
-    ImportResult result = ImportRows(kind, table, clients, entries);
+    ImportResult result = ImportRows(kind, table, clients, entries, clock.Wall());
     if (!result.error.empty()) return Fail(input + " " + Visible(result.error));
     for (const auto& note : result.notes) run.err += "krx-import: " + input + ": " + Visible(note) + "\n";
 
     std::string report = RejectReportName(input);
+    // A report left by an earlier run is the operator's to handle (its rows may be being corrected):
+    // it is replaced only by a report of this run.
+    bool earlier_report = result.refused.empty() && NameTaken(files.Resolve(InputName(report)));
     if (!result.refused.empty()) {
         FileResult written = files.WriteLines(
             InputName(report), RejectReportLines(result, table.separator, table.byte_order_mark),
@@ -136,6 +148,7 @@ ImportRun Importer::Run(SharedState& G) {
         out += Plural(result.values_without_periods, "value", "values") +
                " had a period left out, as the form leaves it out\n";
     if (!result.refused.empty()) out += "The refused rows are in " + report + "\n";
+    if (earlier_report) out += report + " is from an earlier run; remove it once handled\n";
     run.status = result.refused.empty() ? kImportAllTaken : kImportSomeRefused;
     return run;
 }
@@ -153,7 +166,7 @@ ImportRun UsageError(const std::string& what) {
 std::string ImportUsage() {
     return "Usage: krx-import credit|socsec|decode FILE.csv\n"
            "       krx-import --template credit|socsec|decode\n"
-           "       krx-import --help | --version\n\n"
+           "       krx-import -h | --help | -V | --version\n\n"
            "KRX direct access terminal: adds applicants from a CSV file to the request file\n"
            "of the credit inquiry entry (credit: CLIENT.DAT), the DTEC entry (socsec:\n"
            "SOCSEC.DAT) or the subscriber decode entry (decode: DECODE.DAT), after the\n"
@@ -162,25 +175,32 @@ std::string ImportUsage() {
            "The first line of the file names the columns (--template prints one it takes).\n"
            "Every value is made into what the entry form would store and passes the form's\n"
            "checks; a row that does not is refused and written, with its row number and the\n"
-           "reason, to FILE.rejects.csv beside the file.\n\n"
+           "reason, to FILE.rejects.csv beside the file; corrected there, its rows can be\n"
+           "imported from it in turn.\n\n"
            "Exit status: 0 every row was taken, 1 some rows were refused, 2 a usage or file\n"
            "error or the system in use in the folder (nothing is changed then). See\n"
            "krx-import(1).\n";
 }
 
-ImportRun RunImport(const std::vector<std::string>& args, const Settings& settings,
+ImportRun RunImport(const std::vector<std::string>& args, const Settings& settings, Clock& clock,
                     const std::string& office) {
     ImportRun run;
     ImportKind kind = ImportKind::Credit;
-    if (args.size() == 1 && args[0] == "--help") {
-        run.out = ImportUsage();
-        run.status = kImportAllTaken;
-        return run;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        run.out = std::string("krx-import (KRX direct access terminal) ") + kVersion + "\n";
-        run.status = kImportAllTaken;
-        return run;
+    // As the programs answer them: the first option decides, wherever it stands, and one it does
+    // not know is named as one, not taken for a kind or a missing file.
+    for (const std::string& arg : args) {
+        if (arg == "-h" || arg == "--help") {
+            run.out = ImportUsage();
+            run.status = kImportAllTaken;
+            return run;
+        }
+        if (arg == "-V" || arg == "--version") {
+            run.out = std::string("krx-import (KRX direct access terminal) ") + kVersion + "\n";
+            run.status = kImportAllTaken;
+            return run;
+        }
+        if (arg.size() > 1 && arg[0] == '-' && arg != "--template")
+            return UsageError(Visible(arg) + " is not an option");
     }
     if (args.size() == 2 && args[0] == "--template") {
         if (!KindNamed(args[1], kind)) return UsageError("--template takes credit, socsec or decode");
@@ -188,10 +208,6 @@ ImportRun RunImport(const std::vector<std::string>& args, const Settings& settin
         run.status = kImportAllTaken;
         return run;
     }
-    // An option it does not know is named as one, not taken for a kind or a missing file.
-    for (const std::string& arg : args)
-        if (arg.size() > 1 && arg[0] == '-' && arg != "--template")
-            return UsageError(Visible(arg) + " is not an option");
     if (args.size() != 2)
         return UsageError(args.empty() ? "what to import is missing" : "a kind and one file, please");
     if (!KindNamed(args[0], kind))
@@ -206,7 +222,7 @@ ImportRun RunImport(const std::vector<std::string>& args, const Settings& settin
     for (const auto& problem : settings.problems()) run.err += "krx-import: " + problem + "\n";
     FileStore files(settings, office);
     auto G = std::make_unique<SharedState>();
-    Importer importer{kind, args[1], files, run};
+    Importer importer{kind, args[1], files, clock, run};
     return importer.Run(*G);
 }
 

@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    krx::ImportRun run = krx::RunImport(args, krx::Settings::ForOffice());
+    krx::RealClock clock;
+    krx::ImportRun run = krx::RunImport(args, krx::Settings::ForOffice(), clock);
     std::fputs(run.err.c_str(), stderr);
     std::fputs(run.out.c_str(), stdout);
     return run.status;

@@ -2,6 +2,7 @@
 
 #include "entry/credit/credit_checks.hpp"
 #include "forms/form_tables.hpp"
+#include "import/formula_guard.hpp"
 #include "import/import_values.hpp"
 
 namespace krx {
@@ -32,7 +33,7 @@ struct RowValues {
     int periods = 0;
 };
 
-RowValues ValuesOf(ImportKind kind, const ColumnMap& columns, const CsvRow& row) {
+RowValues ValuesOf(ImportKind kind, const ColumnMap& columns, const CsvRow& row, const WallTime& today) {
     RowValues out;
     int count = FieldCount(kind);
     out.values.assign(static_cast<size_t>(count) + 1, "");
@@ -53,7 +54,7 @@ RowValues ValuesOf(ImportKind kind, const ColumnMap& columns, const CsvRow& row)
         if (c < 0 || static_cast<size_t>(c) >= row.cells.size()) continue;
         // The two list forms have fifteen fields alike; the first stands for them all.
         ImportField field{form.form.field(k), form.variant, k, FieldName(kind, k), MasksOf(kind)};
-        ImportedValue v = ImportValue(field, row.cells[static_cast<size_t>(c)]);
+        ImportedValue v = ImportValue(field, row.cells[static_cast<size_t>(c)], today);
         if (!v.refusal.empty()) {
             out.refusal = v.refusal;
             return out;
@@ -88,10 +89,18 @@ std::string CreditRefusal(const ClientRecord& record, const std::vector<ClientRe
     return "";
 }
 
+// The row without the guards against formulas a reject report writes, so that a report imported
+// again holds the values of the rows it was written from.
+CsvRow Unguarded(const CsvRow& row) {
+    CsvRow out{row.number, {}};
+    for (const auto& cell : row.cells) out.cells.push_back(FormulaUnguarded(cell));
+    return out;
+}
+
 }  // namespace
 
 ImportResult ImportRows(ImportKind kind, const CsvTable& table, const std::vector<ClientRecord>& clients,
-                        const ListEntries& entries) {
+                        const ListEntries& entries, const WallTime& today) {
     ImportResult result;
     result.clients = clients;
     result.entries = entries;
@@ -101,22 +110,23 @@ ImportResult ImportRows(ImportKind kind, const CsvTable& table, const std::vecto
         result.error = "is empty (it needs a header line that names the columns)";
         return result;
     }
-    result.header = table.rows[first];
+    result.header = Unguarded(table.rows[first]);
     ColumnMap columns = MatchColumns(kind, result.header.cells);
     if (!columns.error.empty()) {
         result.error = columns.error;
         return result;
     }
     result.notes = columns.ignored;
+    result.earlier_report = columns.report_columns;
 
     size_t already = clients.size();
     std::vector<int> row_of_added;
     std::vector<int> row_of_entry(kListEntries + 1, 0);
     for (size_t i = first + 1; i < table.rows.size(); ++i) {
-        const CsvRow& row = table.rows[i];
-        if (IsBlankRow(row)) continue;
+        if (IsBlankRow(table.rows[i])) continue;
+        CsvRow row = Unguarded(table.rows[i]);
         ++result.rows_read;
-        RowValues v = ValuesOf(kind, columns, row);
+        RowValues v = ValuesOf(kind, columns, row, today);
         std::string reason = v.refusal;
         if (reason.empty() && kind == ImportKind::Credit) {
             ClientRecord record{};

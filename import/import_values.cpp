@@ -1,6 +1,7 @@
 #include "import/import_values.hpp"
 
 #include <cstdio>
+#include <tuple>
 
 #include "commons/text.hpp"
 #include "entry/common/entry_routines.hpp"
@@ -91,28 +92,27 @@ bool NeverIssued(std::string_view number) {
     return area == "000" || area == "666" || number.substr(4, 2) == "00" || number.substr(7, 4) == "0000";
 }
 
-std::string DateLayout(std::string_view text) {
+std::optional<DateParts> ReadDate(std::string_view text) {
     int v[3] = {};
     size_t d[3] = {};
-    int month = 0, day = 0, year = 0;
-    bool four_digit_year = false;
+    DateParts date;
     if (SplitDate(text, '/', v, d) && d[0] <= 2 && d[1] <= 2 && (d[2] == 2 || d[2] == 4)) {
-        month = v[0], day = v[1], year = v[2], four_digit_year = d[2] == 4;
+        date = {v[2], v[0], v[1], d[2] == 4};
     } else if (SplitDate(text, '-', v, d) && d[0] == 4 && d[1] <= 2 && d[2] <= 2) {
-        year = v[0], month = v[1], day = v[2], four_digit_year = true;
+        date = {v[0], v[1], v[2], true};
     } else {
-        return "";
+        return std::nullopt;
     }
-    if (four_digit_year && (year < 1850 || year > 2099)) return "";
+    if (date.four_digit_year && (date.year < 1850 || date.year > 2099)) return std::nullopt;
     // Of a two-digit year the century is not known; every fourth year may be a leap year.
-    bool leap = four_digit_year ? (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 : year % 4 == 0;
-    if (month < 1 || month > 12 || day < 1 || day > DaysIn(month, leap)) return "";
-    char out[40];
-    std::snprintf(out, sizeof out, "%02d/%02d/%02d", month, day, year % 100);
-    return out;
+    int year = date.year;
+    bool leap = date.four_digit_year ? (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 : year % 4 == 0;
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysIn(date.month, leap))
+        return std::nullopt;
+    return date;
 }
 
-ImportedValue ImportValue(const ImportField& field, std::string_view cell) {
+ImportedValue ImportValue(const ImportField& field, std::string_view cell, const WallTime& today) {
     const FieldDef& def = field.def;
     std::string text(cell);
     Trim(text);
@@ -143,9 +143,17 @@ ImportedValue ImportValue(const ImportField& field, std::string_view cell) {
         if (NeverIssued(number)) return Refused(field.name + " " + number + " is never issued");
         value = number;
     } else if (!value.empty() && def.Picture == kDatePicture) {
-        value = DateLayout(value);
-        if (value.empty())
+        std::optional<DateParts> date = ReadDate(value);
+        if (!date)
             return Refused(field.name + " is no date (write it as 01/02/1960, 1960-01-02 or 01/02/60)");
+        // The form stores two digits of the year: a year to come would read as one a century ago.
+        // A date of two digits is taken as the form takes it.
+        if (date->four_digit_year &&
+            std::tie(date->year, date->month, date->day) > std::tie(today.year, today.month, today.day))
+            return Refused(field.name + " " + value + " is after today");
+        char layout[40];
+        std::snprintf(layout, sizeof layout, "%02d/%02d/%02d", date->month, date->day, date->year % 100);
+        value = layout;
     } else if (def.Type == 'Y') {
         std::string answer = Upper(value);
         if (answer == "YES" || answer == "NO") value = answer.substr(0, 1);

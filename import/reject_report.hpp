@@ -3,8 +3,12 @@
 // the input's with the columns "row" and "reason" added; each refused row follows with its cells as
 // the input had them, its row number as a spreadsheet shows it and the reason in words.
 //
-// A person opens it in a spreadsheet: a cell that begins with =, +, -, @ (or a tab or CR) would be
-// taken as a formula there and gets a ' in front, and no control character is written raw.
+// A person opens it in a spreadsheet, corrects the rows and imports it again: every cell is written
+// byte for byte, a line end or another control character included (quoted as RFC 4180 has it, as a
+// spreadsheet writes a cell with a line break), so a row refused for a character is refused again
+// until someone takes the character out. A cell that begins with =, +, -, @ (or a tab or CR) would
+// be taken as a formula there and gets the guard of formula_guard.hpp, which the import takes off.
+// A report imported again gets its row numbers and reasons anew in place of the earlier ones.
 #pragma once
 #include <string>
 #include <string_view>
@@ -21,11 +25,11 @@ std::string RejectReportName(const std::string& input);
 // in front when the input had one.
 std::vector<std::string> RejectReportLines(const ImportResult& result, char separator, bool byte_order_mark);
 
-// Text from the file as it may be shown or written: control characters as {CR}, {LF}, {TAB},
+// Text from the file as it may be shown on a terminal: control characters as {CR}, {LF}, {TAB},
 // {ESC}, {CTRL A} and the like.
 std::string Visible(std::string_view text);
 
-// One cell of the report: made safe (above), then quoted as RFC 4180 does.
+// One cell of the report: guarded against formulas, then quoted as RFC 4180 does.
 std::string ReportCell(std::string_view cell);
 
 }  // namespace krx

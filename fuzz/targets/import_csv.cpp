@@ -1,10 +1,11 @@
 // An import file as krx-import reads it, for each of the three kinds: whatever the file holds, it
 // is refused whole or row by row with a reason, every request it adds is one the request file
 // loads back and the entry program would post, nothing goes beyond 200 requests or 15 entries, and
-// the reject report reads back as CSV with one row per refused row, no cell a spreadsheet would run
-// as a formula and no control character.
+// the reject report reads back as CSV with one row per refused row and no cell a spreadsheet would
+// run as a formula, and its rows, imported again, hold the cells of the rows they were written from.
 #include "entry/credit/credit_checks.hpp"
 #include "import/csv_table.hpp"
+#include "import/formula_guard.hpp"
 #include "import/import_rows.hpp"
 #include "import/reject_report.hpp"
 
@@ -22,12 +23,16 @@ void ExpectSafeReport(const krx::ImportResult& result, const krx::CsvTable& tabl
     if (!back.error.empty() || back.separator != table.separator) __builtin_trap();
     if (back.rows.size() != result.refused.size() + 1) __builtin_trap();
     for (const auto& row : back.rows)
-        for (const auto& cell : row.cells) {
-            if (!cell.empty() && std::string_view("=+-@").find(cell[0]) != std::string_view::npos)
+        for (const auto& cell : row.cells)
+            if (!cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos)
                 __builtin_trap();
-            for (char c : cell)
-                if (static_cast<unsigned char>(c) < 32 || c == 127) __builtin_trap();
-        }
+    size_t width = result.header.cells.size() - (result.earlier_report ? 2 : 0);
+    for (size_t r = 0; r < result.refused.size(); ++r) {
+        const std::vector<std::string>& written = back.rows[r + 1].cells;
+        const std::vector<std::string>& was = result.refused[r].row.cells;
+        for (size_t c = 0; c < was.size() && c < width; ++c)
+            if (c >= written.size() || krx::FormulaUnguarded(written[c]) != was[c]) __builtin_trap();
+    }
 }
 
 }  // namespace
@@ -45,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (krx::ImportKind kind : {krx::ImportKind::Credit, krx::ImportKind::Socsec, krx::ImportKind::Decode}) {
         krx::ImportResult r = krx::ImportRows(
             kind, table, kind == krx::ImportKind::Credit ? clients : std::vector<krx::ClientRecord>{},
-            entries);
+            entries, krx::WallTime{2026, 1, 5});
         if (!r.error.empty()) {
             if (r.added != 0 || !r.refused.empty()) __builtin_trap();
             continue;

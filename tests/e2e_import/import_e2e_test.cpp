@@ -215,6 +215,22 @@ TEST(ImportE2e, DtecNumbersAndSubscriberCodesFillTheEmptyEntries) {
     EXPECT_EQ(office.Read("DECODE.DAT"), expected);
 }
 
+TEST(ImportE2e, ShortOptionsAnswerAsKrx0sDoAndTheOfficeClockKnowsADateToCome) {
+    e2e::WorkDir office;
+    e2e::CommandRun help = RunImportCommand(office.path(), {"-h"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out.substr(0, 48), "Usage: krx-import credit|socsec|decode FILE.csv\n");
+    e2e::CommandRun version = RunImportCommand(office.path(), {"-V"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out.substr(0, 40), "krx-import (KRX direct access terminal) ");
+
+    office.Write("dob.csv", "last name,first name,dob,city,state\nDoe,Jane,2060-01-01,Erie,PA\n");
+    e2e::CommandRun run = RunImportCommand(office.path(), {"credit", "dob.csv"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out.substr(0, 81),
+              "dob.csv: 1 row read, 1 refused:\n  row 2: date of birth 2060-01-01 is after today\n");
+}
+
 TEST(ImportE2e, ARunningKrx1KeepsTheImportOutAndTheFileUnchanged) {
     e2e::WorkDir office;
     office.WriteDemoSetup();

@@ -31,7 +31,9 @@ std::vector<std::string> Request(const std::map<int, std::string>& fields) {
 
 struct Office {
     Headless h;
-    ImportRun Import(const std::vector<std::string>& args) { return RunImport(args, h.settings, h.dir); }
+    ImportRun Import(const std::vector<std::string>& args) {
+        return RunImport(args, h.settings, h.clock, h.dir);
+    }
     std::string File(const std::string& name) const { return h.ReadFile(name).value_or("<missing>"); }
 };
 
@@ -69,14 +71,14 @@ TEST(ImportCommand, AddsTheRowsToTheRequestFileOnTheDataDriveAndReportsTheRefuse
     EXPECT_EQ(o.h.ModeOf("offices-b/CLIENT.DAT"), 0600);
     EXPECT_FALSE(o.h.ReadFile("CLIENT.DAT")) << "the office folder is not the data drive";
 
-    // The row as it was, its row number and the reason; formulas and control characters defused.
+    // The row as it was, byte for byte, its row number and the reason; formulas defused.
     EXPECT_EQ(
         o.File("applicants.rejects.csv"),
         Crlf({"\"Surname\",\"First Name\",\"SSN\",\"City\",\"State\",\"Notes\",\"row\",\"reason\"",
               "\"'=HYPERLINK(\"\"x\"\"), Jr\",\"Jim\",\"\",\"Erie\",\"PA\",\"'-2\",\"3\",\"last name: Commas "
               "and "
               "Periods not acceptable to KRX; Re-enter\"",
-              "\"Poe\",\"Al\",\"\",\"Tab{TAB}City\",\"PA\",\"'@home\",\"4\",\"city holds a character of code "
+              "\"Poe\",\"Al\",\"\",\"Tab\tCity\",\"PA\",\"'@home\",\"4\",\"city holds a character of code "
               "9, which the form does not take (only the characters 32 to 126)\""}));
     EXPECT_EQ(o.h.ModeOf("applicants.rejects.csv"), 0600);
 
@@ -87,6 +89,57 @@ TEST(ImportCommand, AddsTheRowsToTheRequestFileOnTheDataDriveAndReportsTheRefuse
     EXPECT_NE(o.File("applicants.rejects.csv")
                   .find("\"5\",\"duplicate: request 3 of the request file is the same\""),
               std::string::npos);
+}
+
+TEST(ImportCommand, AReportCorrectedAndImportedAgainGivesTheOriginalValuesAndRefusesWhatIsStillWrong) {
+    Office o;
+    o.h.WriteFile("b.csv",
+                  "last name,first name,city,state,notes\r\n"
+                  "Lee,\"Li\nAnn\",Erie,PA,\r\n"
+                  "-Smith,Jo,,PA,=1+2\r\n"
+                  "'T Hooft,Ann,,PA,'-x\r\n");
+    const std::string kLineEnd =
+        "first name holds a character of code 10, which the form does not take (only "
+        "the characters 32 to 126)";
+    const std::string kNoCity = "A city is required; Please enter one";
+    ASSERT_EQ(o.Import({"credit", "b.csv"}).status, kImportSomeRefused);
+    std::string lee = "\"Lee\",\"Li\nAnn\",\"Erie\",\"PA\",\"\",\"2\",\"" + kLineEnd + "\"";
+    EXPECT_EQ(o.File("b.rejects.csv"),
+              Crlf({"\"last name\",\"first name\",\"city\",\"state\",\"notes\",\"row\",\"reason\"", lee,
+                    "\"'-Smith\",\"Jo\",\"\",\"PA\",\"'=1+2\",\"3\",\"" + kNoCity + "\"",
+                    "\"'T Hooft\",\"Ann\",\"\",\"PA\",\"'-x\",\"4\",\"" + kNoCity + "\""}));
+
+    // The operator fills in the cities and imports the report: its row and reason columns pass
+    // without a word, the guards come off, and the line end is refused again.
+    std::string corrected = o.File("b.rejects.csv");
+    const std::string no_city = "\"\",\"PA\"";
+    for (size_t at; (at = corrected.find(no_city)) != std::string::npos;)
+        corrected.replace(at, no_city.size(), "\"Erie\",\"PA\"");
+    o.h.WriteFile("b.rejects.csv", corrected);
+    ImportRun run = o.Import({"credit", "b.rejects.csv"});
+    EXPECT_EQ(run.status, kImportSomeRefused);
+    EXPECT_EQ(run.err, "krx-import: b.rejects.csv: column 5 (notes) matches no field and is ignored\n");
+    EXPECT_EQ(run.out, "b.rejects.csv: 3 rows read, 1 refused:\n  row 2: " + kLineEnd +
+                           "\n2 requests added to CLIENT.DAT, which now holds 2 of its 200 requests\n"
+                           "The refused rows are in b.rejects.rejects.csv\n");
+    EXPECT_EQ(o.File("CLIENT.DAT"),
+              Crlf(Request({{1, "-SMITH"}, {2, "JO"}, {16, "ERIE"}, {17, "PA"}})) +
+                  Crlf(Request({{1, "'T HOOFT"}, {2, "ANN"}, {16, "ERIE"}, {17, "PA"}})));
+    EXPECT_EQ(o.File("b.rejects.rejects.csv"),
+              Crlf({"\"last name\",\"first name\",\"city\",\"state\",\"notes\",\"row\",\"reason\"", lee}));
+}
+
+TEST(ImportCommand, ACleanRunSaysThatAReportOfAnEarlierRunIsThereAndLeavesIt) {
+    Office o;
+    o.h.WriteFile("a.csv", "last name,first name,city,state\nDoe,Jane,Erie,PA\n");
+    o.h.WriteFile("a.rejects.csv", "last name,row,reason\nRoe,2,A city is required; Please enter one\n");
+    ImportRun run = o.Import({"credit", "a.csv"});
+    EXPECT_EQ(run.status, kImportAllTaken);
+    EXPECT_EQ(run.out,
+              "a.csv: 1 row read, none refused\n"
+              "1 request added to CLIENT.DAT, which now holds 1 of its 200 requests\n"
+              "a.rejects.csv is from an earlier run; remove it once handled\n");
+    EXPECT_EQ(o.File("a.rejects.csv"), "last name,row,reason\nRoe,2,A city is required; Please enter one\n");
 }
 
 TEST(ImportCommand, EveryRowTakenIsStatusZeroWithoutAReport) {
@@ -210,6 +263,15 @@ TEST(ImportCommand, HelpTemplateAndVersionAnswerOnStandardOutput) {
     run = o.Import({"--help"});
     EXPECT_EQ(run.status, kImportAllTaken);
     EXPECT_EQ(run.out.substr(0, 50), "Usage: krx-import credit|socsec|decode FILE.csv\n  ");
+    for (auto args : std::vector<std::vector<std::string>>{{"-h"}, {"credit", "a.csv", "-h"}}) {
+        ImportRun short_form = o.Import(args);
+        EXPECT_EQ(short_form.status, kImportAllTaken);
+        EXPECT_EQ(short_form.out, run.out) << args.back();
+    }
+    run = o.Import({"--version"});
+    EXPECT_EQ(run.out.substr(0, 40), "krx-import (KRX direct access terminal) ");
+    EXPECT_EQ(o.Import({"-V"}).out, run.out);
+    EXPECT_EQ(o.Import({"-V"}).status, kImportAllTaken);
     EXPECT_EQ(o.h.Listing(), "HELP.DAT") << "none of them touches the folder";
 }
 

@@ -12,6 +12,14 @@
 namespace krx::test {
 namespace {
 
+// The day the office's clock shows in these tests.
+const WallTime kToday{2026, 1, 5};
+
+ImportResult Rows(ImportKind kind, const CsvTable& table, const std::vector<ClientRecord>& clients = {},
+                  const ListEntries& entries = {}) {
+    return ImportRows(kind, table, clients, entries, kToday);
+}
+
 // A table of a header naming every credit field in field order, then the rows.
 CsvTable CreditTable(const std::vector<std::map<int, std::string>>& rows) {
     CsvTable t;
@@ -48,7 +56,7 @@ class CreditValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(CreditValues, AreWhatTheFormStoresOrRefusedWithTheReason) {
     const ValueCase& c = GetParam();
-    ImportResult r = ImportRows(ImportKind::Credit, CreditTable({Applicant(c.changes)}), {}, {});
+    ImportResult r = Rows(ImportKind::Credit, CreditTable({Applicant(c.changes)}), {}, {});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.rows_read, 1);
     if (!c.reason.empty()) {
@@ -90,9 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "joint SSN 666-01-0001 is never issued"},
         ValueCase{"date month day four digit year", {{6, "01/02/1960"}}, {{6, "01/02/60"}}},
         ValueCase{"date year month day", {{6, "1960-01-02"}}, {{6, "01/02/60"}}},
-        ValueCase{"date two digit year", {{6, "01/02/60"}}, {{6, "01/02/60"}}},
         ValueCase{"date of one digit month and day", {{6, "1/2/1960"}}, {{6, "01/02/60"}}},
         ValueCase{"date in 2000", {{6, "2000-02-29"}}, {{6, "02/29/00"}}},
+        ValueCase{"date of birth today", {{6, "2026-01-05"}}, {{6, "01/05/26"}}},
+        ValueCase{
+            "date of birth after today", {{6, "2060-01-01"}}, {}, "date of birth 2060-01-01 is after today"},
+        ValueCase{"date of birth tomorrow", {{6, "1/6/2026"}}, {}, "date of birth 1/6/2026 is after today"},
+        ValueCase{"two digit year as the form takes it", {{6, "01/01/60"}}, {{6, "01/01/60"}}},
         ValueCase{"date february 29 of a leap year", {{6, "2/29/1960"}}, {{6, "02/29/60"}}},
         ValueCase{"date february 29 of another year", {{6, "2/29/1961"}}, {}, kNoDate},
         ValueCase{"date february 30", {{6, "02/30/1960"}}, {}, kNoDate},
@@ -159,7 +171,7 @@ TEST(ImportRows, MoreCellsThanTheHeaderNamesRefuseTheRowUnlessBlank) {
     CsvTable t = CreditTable({Applicant(), Applicant({{1, "Doe"}})});
     t.rows[1].cells.push_back("  ");
     t.rows[2].cells.push_back("stray");
-    ImportResult r = ImportRows(ImportKind::Credit, t, {}, {});
+    ImportResult r = Rows(ImportKind::Credit, t, {}, {});
     ASSERT_EQ(r.refused.size(), 1u);
     EXPECT_EQ(r.refused[0].row.number, 3);
     EXPECT_EQ(r.refused[0].reason, "the row has 28 cells, the header names 27 columns");
@@ -174,7 +186,7 @@ TEST(ImportRows, BlankRowsArePassedOverAndFewerCellsAreEmptyFields) {
               {4, {"Doe", "Jane", "Erie", "x", "PA"}},
               {5, {" ", "", ""}},
               {6, {"Roe", "Ann", "Erie"}}};
-    ImportResult r = ImportRows(ImportKind::Credit, t, {}, {});
+    ImportResult r = Rows(ImportKind::Credit, t, {}, {});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.header.number, 2);
     EXPECT_EQ(r.notes, std::vector<std::string>{"column 4 (ST) matches no field and is ignored"});
@@ -191,7 +203,7 @@ TEST(ImportRows, ARequestAlreadyThereOrEarlierInTheFileIsADuplicate) {
     there[1] = "SMITH", there[2] = "JOHN", there[16] = "SPRINGFIELD", there[17] = "IL", there[18] = "62701";
     CsvTable t = CreditTable(
         {Applicant(), Applicant({{1, "Doe"}}), Applicant({{1, "doe "}}), Applicant({{1, "Doe"}, {7, "40"}})});
-    ImportResult r = ImportRows(ImportKind::Credit, t, {there}, {});
+    ImportResult r = Rows(ImportKind::Credit, t, {there}, {});
     ASSERT_EQ(r.refused.size(), 2u);
     EXPECT_EQ(r.refused[0].reason, "duplicate: request 1 of the request file is the same");
     EXPECT_EQ(r.refused[1].row.number, 4);
@@ -207,7 +219,7 @@ TEST(ImportRows, TheRequestFileHoldsTwoHundredRequests) {
         for (int i = 0; i < there; ++i) clients[static_cast<size_t>(i)][1] = "THERE" + std::to_string(i);
         std::vector<std::map<int, std::string>> rows;
         for (int i = 0; i < 201 - there; ++i) rows.push_back(Applicant({{1, "Name" + std::to_string(i)}}));
-        ImportResult r = ImportRows(ImportKind::Credit, CreditTable(rows), clients, {});
+        ImportResult r = Rows(ImportKind::Credit, CreditTable(rows), clients, {});
         EXPECT_EQ(r.added, 200 - there) << there;
         EXPECT_EQ(r.clients.size(), 200u);
         ASSERT_EQ(r.refused.size(), 1u) << there;
@@ -229,7 +241,7 @@ TEST(ImportRows, ListEntriesFillTheEmptyEntriesInOrderUpToFifteen) {
     there[5] = "234-56-7890";
     std::vector<std::string> numbers = {"345678901", "123-45-6789", "", "12-345", "666-00-1111"};
     for (int i = 0; i < 14; ++i) numbers.push_back("400-01-" + std::to_string(1000 + i));
-    ImportResult r = ImportRows(ImportKind::Socsec, ListTable("Social Security Number", numbers), {}, there);
+    ImportResult r = Rows(ImportKind::Socsec, ListTable("Social Security Number", numbers), {}, there);
     ASSERT_EQ(r.error, "");
     ListEntries expected_entries{};
     expected_entries[1] = "345-67-8901";
@@ -256,8 +268,8 @@ TEST(ImportRows, ListEntriesFillTheEmptyEntriesInOrderUpToFifteen) {
 
 TEST(ImportRows, SubscriberCodesAreCapitalsWithoutPeriodsAndCommasAreRefused) {
     ImportResult r =
-        ImportRows(ImportKind::Decode,
-                   ListTable("subscriber_code", {"ab12.34", "AB1234", "x,y", "1234567890123456"}), {}, {});
+        Rows(ImportKind::Decode,
+             ListTable("subscriber_code", {"ab12.34", "AB1234", "x,y", "1234567890123456"}), {}, {});
     EXPECT_EQ(r.entries[1], "AB1234");
     EXPECT_EQ(r.values_without_periods, 1);
     std::vector<std::string> reasons;
@@ -282,7 +294,7 @@ TEST_P(WholeFile, IsRefusedWithoutTheColumnItNeeds) {
     const FileCase& c = GetParam();
     CsvTable t;
     t.rows = {{1, c.header}, {2, std::vector<std::string>(c.header.size(), "x")}};
-    ImportResult r = ImportRows(c.kind, t, {}, {});
+    ImportResult r = Rows(c.kind, t, {}, {});
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(r.added, 0);
 }
