@@ -45,7 +45,8 @@ struct CutShortLine {
 struct LedgerVerdict {
     LedgerCheck check = LedgerCheck::CannotTell;
     LedgerFault fault = LedgerFault::None;
-    // The events found intact (before the line at fault, when one is) and the time of the last.
+    // The number of the last event found intact (before the line at fault, when one is; the events
+    // up to it are intact but for those cut short) and its time.
     long long events = 0;
     std::string last_time;
     std::string last_chain;
