@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
+#include "ledger/cut_line.hpp"
 #include "ledger/ledger_key.hpp"
 #include "ledger/ledger_time.hpp"
 
@@ -131,6 +133,7 @@ std::string Ledger::Open() {
 }
 
 std::string Ledger::ReadTail(long long size) {
+    m_size = -1;  // until the tail is read, the next line reads it again
     long long from = size > kTailBytes ? size - kTailBytes : 0;
     std::string tail(static_cast<size_t>(size - from), '\0');
     size_t got = 0;
@@ -142,33 +145,48 @@ std::string Ledger::ReadTail(long long size) {
         got += static_cast<size_t>(n);
     }
     tail.resize(got);
-    m_size = from + static_cast<long long>(got);
-    // A line cut short (a power cut in the middle of its write) is closed, so the next line starts
-    // on a line of its own; the events go on from the last whole line, and verify names the cut one.
-    if (!tail.empty() && tail.back() != '\n') {
-        if (!WriteAll(m_fd, "\r\n")) return std::strerror(errno);
-        m_size += 2;
-        size_t end = tail.rfind('\n');
-        tail.erase(end == std::string::npos ? 0 : end + 1);
-    }
-    if (tail.size() < 2) return "its last line is not a ledger line; check it with krx-ledger verify";
-    size_t start = tail.rfind('\n', tail.size() - 2);
-    bool whole_file = from == 0;
-    if (start == std::string::npos && !whole_file)
-        return "its last line is not a ledger line; check it with krx-ledger verify";
-    std::string_view last = std::string_view(tail).substr(start == std::string::npos ? 0 : start + 1);
-    if (last == kLedgerHeader && (start == std::string::npos && whole_file)) {
-        m_sequence = 0;
-        m_chain.clear();
-        return "";
-    }
-    last.remove_suffix(last.ends_with("\r\n") ? 2 : 1);
+    // A line cut short (a power cut in the middle of its write) is closed off, so the next line
+    // starts on a line of its own; a line cut between its CR and its LF is whole once its LF is
+    // there. That is written once the tail is found to be the ledger's.
+    std::string_view close = tail.empty() || tail.back() == '\n' ? "" : tail.back() == '\r' ? "\n" : "\r\n";
+    tail += close;
+    // The events go on from the last whole line: chained to it, and numbered after the lines cut
+    // short since, each of which took its number when it was written (cut_line.hpp).
+    std::vector<std::string_view> cut;  // the cut lines after the last whole one, the last first
     LedgerRecord record;
-    std::string wrong = ParseLedgerLine(last, record);
-    if (!wrong.empty())
-        return "its last line is not a ledger line (" + wrong + "); check it with krx-ledger verify";
-    m_sequence = record.sequence;
-    m_chain = record.chain;
+    size_t end = tail.size();
+    for (;;) {
+        const std::string where = cut.empty() ? "its last line" : "a line before its last";
+        if (end == 0) return where + " is not a ledger line; check it with krx-ledger verify";
+        size_t lf = end >= 2 ? tail.rfind('\n', end - 2) : std::string::npos;
+        size_t start = lf == std::string::npos ? 0 : lf + 1;
+        if (lf == std::string::npos && from > 0)
+            return where + " is not a ledger line; check it with krx-ledger verify";
+        std::string_view line = std::string_view(tail).substr(start, end - start);
+        if (start == 0 && from == 0 && line == kLedgerHeader) {
+            record.sequence = 0;
+            record.chain.clear();
+            break;
+        }
+        bool closed = line.ends_with("\r\n");
+        line.remove_suffix(closed ? 2 : 1);
+        std::string wrong = ParseLedgerLine(line, record);
+        if (wrong.empty()) break;
+        if (!closed || !IsCutShortLine(line, 0))
+            return where + " is not a ledger line (" + wrong + "); check it with krx-ledger verify";
+        cut.push_back(line);
+        end = start;
+    }
+    long long sequence = record.sequence;
+    for (size_t i = cut.size(); i-- > 0;)
+        if (!IsCutShortLine(cut[i], ++sequence))
+            return (i == 0 ? "its last line" : std::string("a line before its last")) +
+                   " is not a ledger line: it is cut short, but not numbered " + std::to_string(sequence) +
+                   " after the line before it; check it with krx-ledger verify";
+    if (!WriteAll(m_fd, close)) return std::strerror(errno);
+    m_sequence = sequence;
+    m_chain = std::move(record.chain);
+    m_size = from + static_cast<long long>(tail.size());
     return "";
 }
 
@@ -189,8 +207,10 @@ std::string Ledger::Append(const LedgerEvent& event) {
     line += "\r\n";
     if (!WriteAll(m_fd, line)) {
         int error = errno;
-        // Whatever part of the line did reach the file is closed off as a cut line (see ReadTail).
-        if (::fstat(m_fd, &st) == 0 && st.st_size != m_size) ReadTail(st.st_size);
+        // Whatever part of the line did reach the file is closed off as a cut line (see ReadTail);
+        // when that cannot be done now, the next line tries again first.
+        m_size = -1;
+        if (::fstat(m_fd, &st) == 0) ReadTail(st.st_size);
         return std::strerror(error);
     }
     m_sequence = sequence;

@@ -3,7 +3,9 @@
 // The file is only appended to: created 0600 with its header line and its key (ledger_key.hpp),
 // opened with O_APPEND and never through a symbolic link, one write per line, each line numbered
 // on from the last and chained to the one before by a keyed hash (ledger_line.hpp), so that a line
-// changed, removed, inserted or moved shows when the ledger is verified (krx-ledger verify).
+// changed, removed, inserted or moved shows when the ledger is verified (krx-ledger verify). A line
+// cut short by a power cut keeps the number it was written with: the next event is chained to the
+// last whole line and numbered after the cut one, so no number stands for two events.
 //
 // Writers that share the file (the access program, krx-purge) each take it under an exclusive lock
 // for every line, and pick up the number and chain value of lines another writer added meanwhile.
@@ -42,7 +44,8 @@ class Ledger {
     long long last_sequence() const { return m_sequence; }
 
   private:
-    // Takes the number and chain value of the last line; the file is locked. "" or the reason.
+    // Closes off a line cut short at the end, then takes the chain value of the last whole line and
+    // the number of the last line written, whole or cut short; the file is locked. "" or the reason.
     std::string ReadTail(long long size);
     std::string Fail(int error);
 

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "ledger/cut_line.hpp"
 #include "ledger/ledger_line.hpp"
 #include "ledger/ledger_table.hpp"
 #include "ledger/ledger_text.hpp"
+#include "ledger/ledger_time.hpp"
 #include "ledger/ledger_verify.hpp"
 #include "platform/base/version.hpp"
 
@@ -18,12 +20,13 @@ const char kUsage[] =
     "Usage: krx-ledger verify [--noted N:CHAIN] [FILE]\n"
     "       krx-ledger list [--since DATE] [--operator XX] [FILE]\n"
     "       krx-ledger csv [--since DATE] [--operator XX] [FILE]\n"
-    "       krx-ledger --help | --version\n"
+    "       krx-ledger -h | --help | -V | --version\n"
     "Checks and reads the inquiry ledger of a KRX office (LEDGER in krx.conf, by\n"
     "default LEDGER.CSV).\n"
     "  verify           check the chain and every line with the key beside the\n"
     "                   ledger (LEDGER.KEY); prints the number of events and the\n"
-    "                   last chain value to note down\n"
+    "                   last chain value to note down; names each line cut short\n"
+    "                   by an interrupted write and checks on after it\n"
     "  --noted N:CHAIN  also check that event N still carries the chain value noted\n"
     "                   for it earlier\n"
     "  list             print the events as a table\n"
@@ -31,22 +34,33 @@ const char kUsage[] =
     "  --since DATE     only events from this day on (YYYY-MM-DD, the office's local\n"
     "                   date)\n"
     "  --operator XX    only events of the operator with these initials\n"
-    "Exit status: 0 done, the ledger intact; 1 a line was altered, removed, inserted\n"
-    "or cannot be read (it is named); 2 the key or the ledger cannot be read, or the\n"
-    "command is wrong.\n";
+    "Exit status: 0 done, the ledger intact; 1 a line was altered, removed, inserted,\n"
+    "cut short or cannot be read (each is named); 2 the key or the ledger cannot be\n"
+    "read, or the command is wrong.\n";
 
+// A mistake on the command line: what it is, and where the help is.
 int Usage(std::ostream& err, const std::string& why) {
-    err << "krx-ledger: " << why << "\n" << kUsage;
+    err << "krx-ledger: " << why << "\nTry krx-ledger --help.\n";
     return kCannotTell;
 }
 
-bool IsDate(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (text[i] < '0' || text[i] > '9') return false;
-    // A month and a day that can be (2026-13-01 or 2026-12-00 would select nothing, or everything).
-    int month = (text[5] - '0') * 10 + (text[6] - '0'), day = (text[8] - '0') * 10 + (text[9] - '0');
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
+
+// "" when text is a day of the calendar as YYYY-MM-DD; otherwise why it is not.
+std::string DateProblem(const std::string& text) {
+    bool form = text.size() == 10 && text[4] == '-' && text[7] == '-';
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) form = form && text[i] >= '0' && text[i] <= '9';
+    if (!form) return "a date is written YYYY-MM-DD";
+    int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)),
+        day = std::stoi(text.substr(8, 2));
+    if (month < 1 || month > 12) return "the months are 01 to 12";
+    int days = DaysInMonth(year, month);
+    if (day == 0) return "the days of a month start at 01";
+    if (day > days)
+        return std::string(kMonths[month - 1]) + " " + std::to_string(year) + " has " + std::to_string(days) +
+               " days";
+    return "";
 }
 
 std::string Upper(std::string text) {
@@ -64,38 +78,66 @@ struct Selection {
     }
 };
 
-// "Events 1 to 21 before it, recorded up to 2026-12-24T10:02:00+01:00, are intact."
+// "event 34", "events 34 and 49", "events 34, 41 and 49".
+std::string EventList(const std::vector<long long>& events) {
+    std::string list = events.size() == 1 ? "event " : "events ";
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (i > 0) list += i + 1 == events.size() ? " and " : ", ";
+        list += std::to_string(events[i]);
+    }
+    return list;
+}
+
+// "Events 1 to 21 before it, recorded up to 2026-12-24T10:02:00+01:00, are intact but for event 7."
 std::string IntactEvents(const LedgerVerdict& verdict, const std::string& where) {
+    std::vector<long long> cut;
+    for (const CutShortLine& c : verdict.cut_short)
+        if (c.event < verdict.events) cut.push_back(c.event);
+    std::string but_for = cut.empty() ? "" : " but for " + EventList(cut);
     std::string time = verdict.last_time;
     if (verdict.events == 1) return "Event 1" + where + ", recorded at " + time + ", is intact.";
     return "Events 1 to " + std::to_string(verdict.events) + where + ", recorded up to " + time +
-           ", are intact.";
+           ", are intact" + but_for + ".";
 }
 
 int Verify(const std::string& path, const std::optional<NotedChain>& noted, std::ostream& out,
            std::ostream& err) {
     LedgerVerdict verdict = VerifyLedger(path, path, {noted});
-    switch (verdict.check) {
-        case LedgerCheck::CannotTell:
-            err << "krx-ledger: " << verdict.problem << "\n";
-            return kCannotTell;
-        case LedgerCheck::Broken:
-            out << verdict.problem << "\n";
-            if (verdict.events > 0)
-                out << IntactEvents(verdict, verdict.fault == LedgerFault::CutOff ? "" : " before it")
-                    << "\n";
-            if (verdict.fault == LedgerFault::NotedChain)
-                out << "Its line checks with the ledger's key: it was written anew with the key after\n"
-                       "the value was noted, or the value was noted wrongly.\n";
+    if (verdict.check == LedgerCheck::CannotTell) {
+        err << "krx-ledger: " << verdict.problem << "\n";
+        return kCannotTell;
+    }
+    for (const CutShortLine& cut : verdict.cut_short) out << CutShortText(path, cut) << "\n";
+    if (verdict.check == LedgerCheck::Broken) {
+        out << verdict.problem << "\n";
+        if (verdict.events > 0)
+            out << IntactEvents(verdict, verdict.fault == LedgerFault::CutOff ? "" : " before it") << "\n";
+        if (verdict.fault == LedgerFault::NotedChain)
+            out << "Its line checks with the ledger's key: it was written anew with the key after\n"
+                   "the value was noted, or the value was noted wrongly.\n";
+        return kNotIntact;
+    }
+    std::string last = std::to_string(verdict.events);
+    if (verdict.check == LedgerCheck::CutShort) {
+        // Every other line checks: what is amiss is writes cut short, each one named, not an edit
+        // the chain shows. Those events' records are still lost, so this is not a clean bill.
+        size_t cuts = verdict.cut_short.size();
+        out << path << " is intact but for "
+            << (cuts == 1 ? "that line" : "those " + std::to_string(cuts) + " lines")
+            << ": every other line checks.\n";
+        if (verdict.events == 0) {
+            out << "It holds no other events.\n";
             return kNotIntact;
-        case LedgerCheck::Intact:
-            break;
+        }
+        out << IntactEvents(verdict, "") << "\n"
+            << "Note the last chain value down for the next check (krx-ledger verify --noted):\n"
+            << last << ":" << verdict.last_chain << "\n";
+        return kNotIntact;
     }
     if (verdict.events == 0) {
         out << path << " is intact: it holds no events yet.\n";
         return kDone;
     }
-    std::string last = std::to_string(verdict.events);
     out << path << " is intact: " << last << (verdict.events == 1 ? " event" : " events") << ".\n"
         << (verdict.events == 1 ? "Event 1, the only one," : "The last of them, event " + last + ",")
         << " was recorded at " << verdict.last_time << ".\n"
@@ -124,8 +166,13 @@ int Read(const std::string& path, const Selection& selection, bool csv, std::ost
         std::string_view cells = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
         std::string wrong = ParseLedgerLine(cells, record);
         if (!wrong.empty() || !lines.ended()) {
-            err << "krx-ledger: " << path << " line " << lines.number() << " is not a ledger line"
-                << (wrong.empty() ? ": it is incomplete" : ": " + wrong) << "; it is left out\n";
+            std::string_view written = !lines.ended() ? line : line.ends_with('\r') ? cells : "";
+            if (IsCutShortLine(written, 0))
+                err << "krx-ledger: " << path << " line " << lines.number()
+                    << " is incomplete: its writing was cut short; it is left out\n";
+            else
+                err << "krx-ledger: " << path << " line " << lines.number() << " is not a ledger line"
+                    << (wrong.empty() ? ": it is incomplete" : ": " + wrong) << "; it is left out\n";
             status = kNotIntact;
             continue;
         }
@@ -145,15 +192,18 @@ int Read(const std::string& path, const Selection& selection, bool csv, std::ost
 int RunLedgerCommand(const std::vector<std::string>& args, const std::string& default_ledger,
                      std::ostream& out, std::ostream& err) {
     if (args.empty()) return Usage(err, "say what to do: verify, list or csv");
+    // Asked for anywhere, as the other programs take them.
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return kDone;
+        }
+        if (a == "--version" || a == "-V") {
+            out << "krx-ledger (KRX direct access terminal) " << kVersion << "\n";
+            return kDone;
+        }
+    }
     const std::string& command = args[0];
-    if (command == "--help" || command == "-h") {
-        out << kUsage;
-        return kDone;
-    }
-    if (command == "--version") {
-        out << "krx-ledger (KRX direct access terminal) " << kVersion << "\n";
-        return kDone;
-    }
     if (command != "verify" && command != "list" && command != "csv")
         return Usage(err, "\"" + command + "\" is not a command; it is verify, list or csv");
     Selection selection;
@@ -163,7 +213,9 @@ int RunLedgerCommand(const std::vector<std::string>& args, const std::string& de
         const std::string& a = args[i];
         bool has_value = i + 1 < args.size();
         if (a == "--since" && command != "verify") {
-            if (!has_value || !IsDate(args[i + 1])) return Usage(err, "--since needs a date as YYYY-MM-DD");
+            if (!has_value) return Usage(err, "--since needs a date as YYYY-MM-DD");
+            std::string wrong = DateProblem(args[i + 1]);
+            if (!wrong.empty()) return Usage(err, "--since " + args[i + 1] + ": " + wrong);
             selection.since = args[++i];
         } else if (a == "--operator" && command != "verify") {
             if (!has_value || args[i + 1].empty())

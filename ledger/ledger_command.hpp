@@ -5,9 +5,10 @@
 //   krx-ledger csv [--since DATE] [--operator XX] [FILE]    the same events as CSV
 //
 // FILE is the ledger the office's settings name (LEDGER in krx.conf of the working directory, or
-// KRX_LEDGER) when not given. Exit status: 0 done (the ledger intact); 1 the ledger is not intact,
-// or a line could not be read (it is named); 2 it cannot be told: the key or the file cannot be read,
-// or the command line is wrong.
+// KRX_LEDGER) when not given. Exit status: 0 done (the ledger intact, every line whole); 1 the
+// ledger is not intact, a line could not be read, or a line was cut short by an interrupted write
+// (each is named; the verdict says when the cut lines are the only fault); 2 it cannot be told: the
+// key or the file cannot be read, or the command line is wrong.
 #pragma once
 #include <ostream>
 #include <string>

@@ -27,6 +27,12 @@ bool Digits(std::string_view text, size_t from, size_t count, int& value) {
 
 }  // namespace
 
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 std::string LedgerTime(const WallTime& t) {
     int offset = std::abs(t.utc_offset_minutes);
     char text[40];
@@ -51,8 +57,8 @@ std::optional<long long> ParseLedgerTime(std::string_view s) {
         !Digits(s, 11, 2, t.hour) || !Digits(s, 14, 2, t.minute) || !Digits(s, 17, 2, t.second) ||
         !Digits(s, 20, 2, offset_hours) || !Digits(s, 23, 2, offset_minutes))
         return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
-        t.second > 60 || offset_hours > 23 || offset_minutes > 59)
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) || t.hour > 23 ||
+        t.minute > 59 || t.second > 60 || offset_hours > 23 || offset_minutes > 59)
         return std::nullopt;
     t.utc_offset_minutes = (s[19] == '-' ? -1 : 1) * (offset_hours * 60 + offset_minutes);
     return EpochSeconds(t);

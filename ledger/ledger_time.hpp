@@ -11,6 +11,9 @@ namespace krx {
 
 std::string LedgerTime(const WallTime& time);
 
+// The days of a month (1 to 12) of a year of the Gregorian calendar: 28 to 31.
+int DaysInMonth(int year, int month);
+
 // Seconds since 1970-01-01 UTC.
 long long EpochSeconds(const WallTime& time);
 // The same for a time as LedgerTime writes it; nothing for any other text.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
+#include "ledger/cut_line.hpp"
+#include "ledger/intact_by_pieces.hpp"
 #include "ledger/ledger_key.hpp"
 #include "ledger/ledger_line.hpp"
 #include "ledger/ledger_mac.hpp"
@@ -17,6 +18,9 @@ bool IsChainValue(const std::string& text) {
     return text.size() == kChainHexDigits && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// "line 34", or "the header" for line 1.
+std::string LineName(size_t number) { return number == 1 ? "the header" : "line " + std::to_string(number); }
+
 class Checker {
   public:
     Checker(LedgerMac& mac, std::string shown) : m_mac(mac), m_shown(std::move(shown)) {}
@@ -26,15 +30,55 @@ class Checker {
   private:
     // The line read into record; "" or what is wrong with it.
     std::string Read(std::string_view line, bool ended, LedgerRecord& record);
+    // Whether the line is one cut short while it was written as event number: closed off with CR LF
+    // by the writer after it, or (ended false) the last bytes of the file, not closed off yet.
+    static bool IsCut(std::string_view line, bool ended, long long number) {
+        if (ended && !line.ends_with('\r')) return false;
+        if (ended) line.remove_suffix(1);
+        if (IsCutShortLine(line, number)) return true;
+        // At the end, a line written up to its line end and no further.
+        LedgerRecord whole;
+        return !ended && ParseLedgerLine(line, whole).empty() && whole.sequence == number;
+    }
     bool Follows(const std::string& previous, const LedgerRecord& record) {
         return m_mac.Chain(previous, record.cells) == record.chain;
     }
+    // The line at fault; the lines cut short before it are named with it.
     void Broken(size_t number, const std::string& what) {
         m_verdict.check = LedgerCheck::Broken;
         m_verdict.fault = LedgerFault::Line;
         m_verdict.line = number;
         m_verdict.problem = m_shown + " line " + std::to_string(number) + " " + what;
         m_verdict.last_time = m_last_time;
+        TakeCutLines();
+    }
+    // The lines that look cut short, when the whole line after them (number) does not follow on from
+    // the line before them: one of them was shortened by hand, or the line after altered.
+    void NotCutShort(size_t number) {
+        size_t first = m_pending.front().line, last = m_pending.back().line;
+        m_pending.clear();
+        std::string after = "line " + std::to_string(number), before = LineName(first - 1);
+        Broken(first, "");
+        m_verdict.problem =
+            first == last ? m_shown + " line " + std::to_string(first) + " looks cut short, but " + after +
+                                " after it does not follow on from " + before + ": line " +
+                                std::to_string(first) + " was shortened by hand, or " + after + " was altered"
+                          : m_shown + " lines " + std::to_string(first) + " to " + std::to_string(last) +
+                                " look cut short, but " + after + " after them does not follow on from " +
+                                before + ": one of them was shortened by hand, or " + after + " was altered";
+    }
+    // The whole line after them follows on, but is numbered as if one of them had not been written.
+    void CutShortInserted(size_t number, long long sequence) {
+        size_t first = m_pending.front().line, last = m_pending.back().line;
+        m_pending.clear();
+        std::string after = "line " + std::to_string(number) + ", which follows on from " +
+                            LineName(first - 1) + ", is numbered " + std::to_string(sequence);
+        Broken(first, "");
+        m_verdict.problem =
+            first == last ? m_shown + " line " + std::to_string(first) +
+                                " was inserted: it looks cut short, but " + after + " as if it were not there"
+                          : m_shown + " lines " + std::to_string(first) + " to " + std::to_string(last) +
+                                " look cut short, but " + after + ": one of them was inserted";
     }
     // The noted event is not in the ledger, which ends before the line it would be on.
     void CutOff(size_t line, long long noted_event) {
@@ -46,16 +90,26 @@ class Checker {
                                                    : " ends at event " + std::to_string(m_verdict.events)) +
                             ": event " + std::to_string(noted_event) + ", noted earlier, was cut off the end";
     }
+    void TakeCutLines() {
+        m_verdict.cut_short.insert(m_verdict.cut_short.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    }
 
     LedgerMac& m_mac;
     std::string m_shown;
     LedgerVerdict m_verdict;
     // The time of the last event found intact.
     std::string m_last_time;
+    // The lines cut short since the last whole line: the next whole line must follow on from it.
+    std::vector<CutShortLine> m_pending;
 };
 
 std::string Checker::Read(std::string_view line, bool ended, LedgerRecord& record) {
-    if (!ended) return "is incomplete: its writing was cut short";
+    if (!ended) {
+        std::string wrong =
+            ParseLedgerLine(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line, record);
+        return wrong.empty() ? "is incomplete: it has no line end" : "is not a ledger line: " + wrong;
+    }
     if (!line.ends_with('\r')) return "does not end as the ledger ends its lines (CR LF)";
     line.remove_suffix(1);
     std::string wrong = ParseLedgerLine(line, record);
@@ -75,29 +129,39 @@ LedgerVerdict Checker::Run(std::string_view text, const std::optional<NotedChain
         return m_verdict;
     }
     std::string previous;
+    // The number the next line was written with: a line cut short took one too.
     long long expected = 1;
     bool noted_seen = false;
     LedgerRecord record, next;
     bool have = lines.Next(line);
-    if (have) {
-        std::string wrong = Read(line, lines.ended(), record);
-        if (!wrong.empty()) {
-            Broken(lines.number(), wrong);
-            return m_verdict;
-        }
-    }
+    std::string wrong = have ? Read(line, lines.ended(), record) : "";
     while (have) {
         size_t number = lines.number();
+        if (!wrong.empty()) {
+            if (!IsCut(line, lines.ended(), expected)) {
+                Broken(number, wrong);
+                return m_verdict;
+            }
+            m_pending.push_back({number, expected, CutLineShowsNumber(line), false});
+            ++expected;
+            have = lines.Next(line);
+            wrong = have ? Read(line, lines.ended(), record) : "";
+            continue;
+        }
         std::string_view after;
         bool have_next = lines.Next(after);
         // The line after, when it reads as a ledger line, tells an insertion or a swap from a change.
         std::string next_wrong = have_next ? Read(after, lines.ended(), next) : "";
         bool next_read = have_next && next_wrong.empty();
+        // Before it numbered on after a cut line, the writer gave the next event the cut one's number.
+        bool taken_again = m_pending.size() == 1 && record.sequence == m_pending[0].event;
         if (!Follows(previous, record)) {
             if (next_read && Follows(next.chain, record) && Follows(previous, next))
                 Broken(number, "and the line after it were swapped");
             else if (next_read && Follows(previous, next))
                 Broken(number, "was inserted: the line after it follows on from the line before it");
+            else if (!m_pending.empty() && (record.sequence == expected || taken_again))
+                NotCutShort(number);
             else if (record.sequence > expected)
                 Broken(
                     number,
@@ -111,9 +175,12 @@ LedgerVerdict Checker::Run(std::string_view text, const std::optional<NotedChain
                 Broken(number, "was altered: its chain value does not match its cells");
             return m_verdict;
         }
-        if (record.sequence != expected) {
-            Broken(number, "is numbered " + std::to_string(record.sequence) + " where event " +
-                               std::to_string(expected) + " should be");
+        if (record.sequence != expected && !taken_again) {
+            if (!m_pending.empty() && record.sequence < expected)
+                CutShortInserted(number, record.sequence);
+            else
+                Broken(number, "is numbered " + std::to_string(record.sequence) + " where event " +
+                                   std::to_string(expected) + " should be");
             return m_verdict;
         }
         if (noted && noted->event == record.sequence) {
@@ -127,132 +194,47 @@ LedgerVerdict Checker::Run(std::string_view text, const std::optional<NotedChain
                 return m_verdict;
             }
         }
+        if (taken_again) m_pending[0].number_taken_again = true;
+        TakeCutLines();  // this line follows on from the one before them
         previous.swap(record.chain);
         m_verdict.events = record.sequence;
         m_last_time.swap(record.time);
-        ++expected;
-        if (have_next && !next_read) {
-            Broken(lines.number(), next_wrong);
-            return m_verdict;
-        }
+        expected = record.sequence + 1;
         have = have_next;
+        line = after;
+        wrong = next_wrong;
         std::swap(record, next);
     }
+    TakeCutLines();  // cut short at the end: nothing after them to follow on
     m_verdict.last_chain = previous;
     m_verdict.last_time = m_last_time;
-    if (noted && !noted_seen) CutOff(lines.number() + 1, noted->event);
+    if (!m_verdict.cut_short.empty()) m_verdict.check = LedgerCheck::CutShort;
+    if (noted && !noted_seen) {
+        auto& cuts = m_verdict.cut_short;
+        auto cut = std::find_if(cuts.begin(), cuts.end(),
+                                [&](const CutShortLine& c) { return c.event == noted->event; });
+        if (cut != cuts.end()) {
+            size_t at = cut->line;
+            cuts.erase(cut);
+            Broken(at, "");
+            m_verdict.problem = m_shown + " line " + std::to_string(at) + ", event " +
+                                std::to_string(noted->event) +
+                                ", noted earlier, is cut short: it was whole when its chain value was noted";
+            return m_verdict;
+        }
+        CutOff(lines.number() + 1, noted->event);
+    }
     return m_verdict;
 }
 
-// A piece of the ledger's lines, checked on its own: each line needs only the chain value and number
-// of the line before it, and those are in the file. The pieces are checked side by side, so a
-// ledger of a million events is checked in well under a second on a machine of a few cores; a piece
-// that finds anything amiss sends the whole ledger back to the Checker, which reads it in order and
-// tells what happened to the first line at fault.
-struct Piece {
-    size_t begin = 0, end = 0;  // whole lines, from just after a line feed
-    bool intact = true;
-    long long last_sequence = 0;
-    std::string last_chain, last_time;
-    // The noted event, when it falls in this piece, and whether it carries the noted value.
-    bool noted_found = false, noted_matches = false;
-};
-
-void CheckPieceWith(LedgerMac& mac, std::string_view text, size_t header_end,
-                    const std::optional<NotedChain>& noted, Piece& piece) {
-    LedgerRecord record;
-    long long previous_sequence = 0;
-    std::string previous;
-    if (piece.begin > header_end) {
-        size_t start = text.rfind('\n', piece.begin - 2) + 1;
-        std::string_view before = text.substr(start, piece.begin - start - 2);
-        if (!ParseLedgerLine(before, record).empty()) {
-            piece.intact = false;
-            return;
-        }
-        previous_sequence = record.sequence;
-        previous.swap(record.chain);
-    }
-    LineCursor lines(text.substr(piece.begin, piece.end - piece.begin));
-    std::string_view line;
-    while (lines.Next(line)) {
-        if (!lines.ended() || !line.ends_with('\r')) {
-            piece.intact = false;
-            return;
-        }
-        line.remove_suffix(1);
-        if (!ParseLedgerLine(line, record).empty() || record.sequence != previous_sequence + 1 ||
-            mac.Chain(previous, record.cells) != record.chain) {
-            piece.intact = false;
-            return;
-        }
-        if (noted && noted->event == record.sequence) {
-            piece.noted_found = true;
-            piece.noted_matches = record.chain == noted->chain;
-        }
-        previous_sequence = record.sequence;
-        previous.swap(record.chain);
-        piece.last_time.swap(record.time);
-    }
-    piece.last_sequence = previous_sequence;
-    piece.last_chain = previous;
-}
-
-// A piece that cannot be checked (no HMAC) is left to the reading in order, which says why.
-void CheckPiece(std::string_view text, size_t header_end, std::string_view key,
-                const std::optional<NotedChain>& noted, Piece& piece) {
-    try {
-        LedgerMac mac(key);
-        CheckPieceWith(mac, text, header_end, noted, piece);
-    } catch (const std::runtime_error&) {
-        piece.intact = false;
-    }
-}
-
-// Whether the ledger is intact, found by pieces side by side; nothing when it is not, or when it is
-// too small to be worth the threads (the Checker then reads it).
-std::optional<LedgerVerdict> IntactBySides(std::string_view text, std::string_view key,
-                                           const std::optional<NotedChain>& noted, unsigned cores) {
-    constexpr size_t kWorthSplitting = 4 << 20;
-    if (cores == 0) {
-        if (text.size() < kWorthSplitting) return std::nullopt;
-        cores = std::min(8u, std::thread::hardware_concurrency());
-    }
-    if (cores < 2 || !text.starts_with(kLedgerHeader)) return std::nullopt;
-    size_t header_end = kLedgerHeader.size();
-    std::vector<Piece> pieces(cores);
-    size_t begin = header_end;
-    for (unsigned i = 0; i < cores; ++i) {
-        size_t end = text.size();
-        if (i + 1 < cores) {
-            size_t lf = text.find('\n', header_end + (text.size() - header_end) * (i + 1) / cores);
-            end = lf == std::string_view::npos ? text.size() : std::max(begin, lf + 1);
-        }
-        pieces[i].begin = begin;
-        pieces[i].end = end;
-        begin = end;
-    }
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < cores; ++i)
-        workers.emplace_back(CheckPiece, text, header_end, key, std::cref(noted), std::ref(pieces[i]));
-    CheckPiece(text, header_end, key, noted, pieces[0]);
-    for (auto& w : workers) w.join();
-    LedgerVerdict verdict;
-    verdict.check = LedgerCheck::Intact;
-    bool noted_found = false;
-    for (const Piece& p : pieces) {
-        if (!p.intact || (p.noted_found && !p.noted_matches)) return std::nullopt;
-        noted_found = noted_found || p.noted_found;
-        if (p.begin == p.end) continue;
-        verdict.events = p.last_sequence;
-        verdict.last_chain = p.last_chain;
-        verdict.last_time = p.last_time;
-    }
-    if (noted && !noted_found) return std::nullopt;
-    return verdict;
-}
-
 }  // namespace
+
+std::string CutShortText(const std::string& shown_path, const CutShortLine& cut) {
+    std::string event = std::to_string(cut.event);
+    return shown_path + " line " + std::to_string(cut.line) + ", event " + event +
+           (cut.number_shown ? "" : " by its place") + ", is incomplete: its writing was cut short" +
+           (cut.number_taken_again ? ", and the event after it was numbered " + event + " again" : "");
+}
 
 std::optional<NotedChain> ParseNotedChain(const std::string& text) {
     size_t colon = text.find(':');
