@@ -84,7 +84,7 @@ TEST(CommandLine, OptionsAreAnsweredAndAnythingElseWithADashIsAUsageError) {
 // The commands beside the programs answer -h and -V as the programs do, and their usage says so.
 TEST(CommandLine, TheCommandsAnswerHelpAndVersionInBothSpellings) {
     WorkDir work;
-    for (const std::string name : {"krx0", "krx-purge", "krx-bureau"}) {
+    for (const std::string name : {"krx0", "krx-import", "krx-ledger", "krx-purge", "krx-bureau"}) {
         for (const char* help : {"-h", "--help"}) {
             SCOPED_TRACE(name + " " + help);
             Answer a = RunCommand(work, BinDir() + name, help);

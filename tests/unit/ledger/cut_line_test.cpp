@@ -19,7 +19,9 @@ TEST(CutLine, EveryStartOfALedgerLineAndNothingElse) {
         EXPECT_TRUE(IsCutShortLine(start, 34)) << start;
         EXPECT_TRUE(IsCutShortLine(start, 0)) << start;
         // The writer gave it the number after the line before; another one is no cut of its.
-        if (size > 3) EXPECT_FALSE(IsCutShortLine(start, 35)) << start;
+        if (size > 3) {
+            EXPECT_FALSE(IsCutShortLine(start, 35)) << start;
+        }
     }
     EXPECT_TRUE(IsCutShortLine(line + "\r", 34));  // cut between its CR and its LF
     EXPECT_FALSE(IsCutShortLine(line, 34));        // a whole line
