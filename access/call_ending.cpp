@@ -46,7 +46,9 @@ void CallEnding::EndCall(const CallOutcome& outcome) {
             break;
         case Kind::LedgerFailed:
             // No request goes out unrecorded: the call ends before the next.
-            Say(FitWithin(outcome.text + "; the call is ended", m_ledger.shown()));
+            for (const std::string& piece :
+                 MessagesWithin(outcome.text + "; the call is ended", m_ledger.shown()))
+                Say(piece);
             HangUpAndRecord(outcome);
             break;
 
@@ -132,7 +134,9 @@ void CallEnding::EndCall(const CallOutcome& outcome) {
             Record(outcome);
             break;
         case Kind::LedgerRefused:
-            Say(FitWithin(outcome.text + "; no call is made", m_ledger.shown()));
+            for (const std::string& piece :
+                 MessagesWithin(outcome.text + "; no call is made", m_ledger.shown()))
+                Say(piece);
             Record(outcome);
             break;
         case Kind::NothingLeft:

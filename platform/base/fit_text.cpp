@@ -65,4 +65,37 @@ std::string FitWithin(const std::string& text, const std::string& part, size_t w
     return ShortenMiddle(before + kLeftOut + after, width);
 }
 
+std::vector<std::string> MessagesWithin(const std::string& text, const std::string& part, size_t width) {
+    // One message when it fits with the path shortened no further than to its file name.
+    size_t at = part.empty() ? std::string::npos : text.find(part);
+    size_t shortest = text.size();
+    if (at != std::string::npos) {
+        size_t last = LastComponent(part);
+        size_t name = last == std::string::npos ? part.size() : kLeftOut.size() + part.size() - last;
+        shortest = text.size() - part.size() + std::min(name, part.size());
+    }
+    if (shortest <= width) return {FitWithin(text, part, width)};
+    // The clauses, each with the ":" or ";" that ends it; the blank after it starts no piece.
+    std::vector<std::string> clauses;
+    size_t from = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if ((text[i] == ':' || text[i] == ';') && text[i + 1] == ' ') {
+            clauses.push_back(text.substr(from, i + 1 - from));
+            from = i + 2;
+        }
+    }
+    clauses.push_back(text.substr(from));
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (const std::string& clause : clauses) {
+        if (!piece.empty() && piece.size() + 1 + clause.size() > width) {
+            pieces.push_back(FitWithin(piece, part, width));
+            piece.clear();
+        }
+        piece += (piece.empty() ? "" : " ") + clause;
+    }
+    pieces.push_back(FitWithin(piece, part, width));
+    return pieces;
+}
+
 }  // namespace krx

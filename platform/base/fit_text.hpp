@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace krx {
 
@@ -22,5 +23,12 @@ std::string ShortenMiddle(const std::string& text, size_t width);
 // part without a folder, in its middle down to "a...b", then to "...". Only when the rest of the
 // text is too long even then, or part is not in text, is the text shortened in its own middle.
 std::string FitWithin(const std::string& text, const std::string& part, size_t width = kRowWidth);
+
+// The messages to show in turn for text: FitWithin's one message when it fits with part shortened
+// no further than to ".../" and its file name; otherwise, so that neither the file nor the reason
+// is cut out of it, text in pieces broken after its ": " and "; " (as many clauses to a piece as
+// fit), each fitted with FitWithin.
+std::vector<std::string> MessagesWithin(const std::string& text, const std::string& part,
+                                        size_t width = kRowWidth);
 
 }  // namespace krx

@@ -147,8 +147,8 @@ TEST_F(LedgerCall, WithoutALedgerNothingIsRecordedOrAsked) {
 }
 
 // A ledger with a long path that cannot be written stops the call with a message that fits its
-// row: the path gives way first, down to its file name and then to "...", so the reason and that no
-// call is made stay whole.
+// row: the path gives way first, down to its file name; a message still too long is said in turn
+// in pieces, so neither the file, the reason nor that no call is made is cut out.
 TEST_F(LedgerCall, ALongLedgerPathIsShortenedSoTheReasonStaysOnTheRow) {
     struct Case {
         std::string path;
@@ -157,8 +157,9 @@ TEST_F(LedgerCall, ALongLedgerPathIsShortenedSoTheReasonStaysOnTheRow) {
     } cases[] = {
         {h.Path("office-records/kept/for/the/auditors/of/the/bureau/LEDGER.CSV"), true,
          "Inquiry ledger .../LEDGER.CSV cannot be written: Is a directory; no call is made"},
-        {"/nonexistent/dir/L.csv", false,
-         "Inquiry ledger ... cannot be written: No such file or directory; no call is made"},
+        // Too long for one row even as ".../L.csv": said in two messages, the path whole.
+        {"/nonexistent/dir/L.csv", false, "Inquiry ledger /nonexistent/dir/L.csv cannot be written:"},
+        {"/nonexistent/dir/L.csv", false, "No such file or directory; no call is made"},
     };
     for (const Case& c : cases) {
         if (c.folder)

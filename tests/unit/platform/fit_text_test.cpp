@@ -49,6 +49,39 @@ TEST(FitText, APathIsShortenedBeforeAnythingElseOfTheText) {
     }
 }
 
+// A message that would lose its file name or its reason on one row is said in pieces, each on the
+// row in turn, broken after a ": " or "; "; one that fits with its path shortened to the file name
+// stays one message.
+TEST(FitText, AMessageTooLongForOneRowIsSaidInPiecesWithNothingCutOut) {
+    const std::string ledger = "/nonexistent/dir/L.csv";
+    const std::string key = "/srv/office/records/LEDGER.KEY";
+    const std::string deep = "/srv/office/records/kept/for/the/auditors/LEDGER.CSV";
+    struct Case {
+        std::string text, part;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"Inquiry ledger " + deep + " cannot be written: Is a directory; no call is made",
+         deep,
+         {"Inquiry ledger .../LEDGER.CSV cannot be written: Is a directory; no call is made"}},
+        {"Inquiry ledger " + ledger + " cannot be written: No such file or directory; no call is made",
+         ledger,
+         {"Inquiry ledger /nonexistent/dir/L.csv cannot be written:",
+          "No such file or directory; no call is made"}},
+        {"Inquiry ledger LEDGER.CSV cannot be written: its key " + key +
+             ": Permission denied; no call is made",
+         "LEDGER.CSV",
+         {"Inquiry ledger LEDGER.CSV cannot be written:",
+          "its key " + key + ": Permission denied; no call is made"}},
+        {"Inquiry ledger LEDGER.CSV cannot be written: its last line is not a ledger line (its time is not "
+         "a time); check it with krx-ledger verify; no call is made",
+         "LEDGER.CSV",
+         {"Inquiry ledger LEDGER.CSV cannot be written:",
+          "its last line is not a ledger line (its time is not a time);",
+          "check it with krx-ledger verify; no call is made"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MessagesWithin(c.text, c.part), c.pieces) << c.text;
+}
+
 // Every message that names a path on the status row, with paths of any length and the longest
 // reasons the system gives there: it fits the row, and what comes before and after the path is
 // whole.
