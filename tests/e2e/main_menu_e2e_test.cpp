@@ -12,6 +12,7 @@
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
 #include "platform/base/version.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -62,10 +63,7 @@ TEST_F(MainMenuE2e, IntroMenuHelpAndF9LeaveTheTerminalAsItWas) {
     p.Key(VTERM_KEY_ESCAPE);
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
 
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status) << p.Dump();
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
     EXPECT_EQ(p.RestoreProblems(), "");
 }
 

@@ -9,6 +9,7 @@
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
 #include "platform/base/version.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -40,10 +41,7 @@ TEST(OfficeSetup, ACopiedDemoFolderShowsTheIntroTheMenuAndTheHelp) {
     ASSERT_TRUE(p.WaitFor([&] { return StatusLineHas(p, "Press"); })) << p.Dump();
     p.Key(VTERM_KEY_ESCAPE);
     ASSERT_TRUE(p.WaitForText(3, 36, "MAIN MENU")) << p.Dump();
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status) << p.Dump();
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
 }
 
 // No stored screens anywhere: the folder settings that name nothing are reported at start-up, each
@@ -78,10 +76,7 @@ TEST(OfficeSetup, MissingStoredScreensAreNamedOnTheScreenAndTheMenuWorks) {
               office.Path("installed/HELP.DAT"));
     p.Type("k");
     ASSERT_TRUE(p.WaitForText(2, 1, "The stored screen MAINMEN.SCR")) << p.Dump();
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status) << p.Dump();
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
 }
 
 // A mistyped setting and simulator options beyond range are reported before the intro; the system
@@ -99,10 +94,7 @@ TEST(OfficeSetup, SettingsItCannotUseAreReportedAndTheSystemStarts) {
     ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status) << p.Dump();
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
 }
 
 // krx.conf or DEFAULT.DAT that is no file (a FIFO, whose open would wait for a writer for ever, or a
@@ -139,10 +131,7 @@ TEST(OfficeSetup, SettingsOrDefaultsThatAreNoFileAreNamedAndTheSystemStarts) {
             EXPECT_TRUE(p.WaitForText(c.row, c.col, c.says)) << p.Dump();
         }
         ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
-        p.F(9);
-        auto status = p.WaitExit();
-        ASSERT_TRUE(status) << p.Dump();
-        EXPECT_TRUE(status->Success()) << status->Describe();
+        ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
     }
 }
 
@@ -175,10 +164,7 @@ TEST(OfficeSetup, LeftOverTemporariesOfSavesAreRemovedAtStartAndCounted) {
     ASSERT_TRUE(p.WaitForText(5, 42, kVersion)) << p.Dump();
     p.Type(" ");
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status) << p.Dump();
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
 #include "platform/base/version.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -56,10 +57,7 @@ TEST(CreditEntryE2e, OneConsumerKeyedPostedAndWrittenOnF10) {
     ASSERT_EQ(::stat(work.Path("CLIENT.DAT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status) << p.Dump();
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "drive/work_dir.hpp"
 #include "platform/base/version.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -78,10 +79,7 @@ TEST(BureauCall, FromTheMenuAConsumerKeyedSentAndItsReportPrinted) {
         EXPECT_TRUE(Has(printed, line)) << line << "\n" << *printed;
     EXPECT_FALSE(Has(printed, "4321"));
 
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status) << p.Dump();
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
 
     auto log = work.Read("bureau.log");
     for (const char* line :
@@ -123,10 +121,7 @@ TEST(BureauCall, Krx4OnItsOwnAgainstTheBuiltInSimulatorInRealTime) {
     krx4.Type("`");  // the trace of the call, after the reply: its CTRL-S as a tag, not a raw byte
     ASSERT_TRUE(krx4.WaitFor([&] { return Has(work.Read("LPT1.TXT"), "STATUS=Terminating Connection"); }))
         << krx4.Dump();
-    krx4.F(9);
-    auto status = krx4.WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(krx4));
 
     auto log = work.Read("bureau.log");
     for (const char* line :

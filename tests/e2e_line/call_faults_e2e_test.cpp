@@ -14,6 +14,7 @@
 #include "drive/work_dir.hpp"
 #include "platform/base/version.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -72,10 +73,7 @@ TEST(TerminalModeE2E, WithoutLogInTheModemsAnswerAppearsAndF10HangsUpToTheMenu) 
 
     krx4.Type(" ");
     krx4.WaitForQuiet(0.5);
-    krx4.F(9);
-    auto status = krx4.WaitExit();
-    ASSERT_TRUE(status) << krx4.Dump();
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(krx4));
 }
 
 // Core files of a test run are allowed as far as the hard limit lets: only the program's own

@@ -12,6 +12,7 @@
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -74,10 +75,7 @@ void BackAtTheMenuAndOut(PtyProgram& krx4, double seconds = kCall) {
     ASSERT_TRUE(krx4.WaitForText(5, 42, "1.11", seconds)) << krx4.Dump();
     krx4.Type(" ");
     krx4.WaitForQuiet(0.5);
-    krx4.F(9);
-    auto status = krx4.WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(krx4));
 }
 
 struct Event {

@@ -12,6 +12,7 @@
 #include "drive/pty_program.hpp"
 #include "drive/work_dir.hpp"
 #include "platform/base/version.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 
 namespace krx::e2e {
 namespace {
@@ -49,10 +50,7 @@ TEST(InstalledPackage, EmptyOfficeDirectoryDrawsTheInstalledScreensAndHelp) {
     ASSERT_TRUE(p.WaitForText(4, 1, "KRX DIRECT ACCESS - OPERATOR'S HELP")) << p.Dump();
     p.Key(VTERM_KEY_ESCAPE);
     ASSERT_TRUE(p.WaitForText(3, 36, "MAIN MENU")) << p.Dump();
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
 }
 
 TEST(InstalledPackage, EmptyOfficeDirectoryWarnsAndTheDefaultsEditorCreatesDefaults) {
@@ -75,10 +73,7 @@ TEST(InstalledPackage, EmptyOfficeDirectoryWarnsAndTheDefaultsEditorCreatesDefau
     EXPECT_TRUE(p.WaitForText(3, 33, "* HELP SCREEN *")) << p.Dump();
     p.Key(VTERM_KEY_ESCAPE);
     ASSERT_TRUE(p.WaitForText(1, 72, "SCREEN 0")) << p.Dump();
-    p.F(9);
-    auto status = p.WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(p));
     EXPECT_EQ(p.RestoreProblems(), "");
 }
 

@@ -14,6 +14,7 @@
 #include "platform/base/version.hpp"
 #include "platform/files/files.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 #include "tests/reliability/office_call.hpp"
 
 namespace krx::e2e {
@@ -46,10 +47,7 @@ TEST(TlsGateway, AWholeDtecCallWithTheGatewaysCertificateChecked) {
     ASSERT_TRUE(krx4->WaitForText(5, 42, kVersion, 30)) << krx4->Dump();  // the main menu's intro
     krx4->Type(" ");
     krx4->WaitForQuiet(0.5);
-    krx4->F(9);
-    auto status = krx4->WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(*krx4));
 
     ASSERT_TRUE(WaitForFileText(work, "bureau.log", "port closed (DTR down)")) << *work.Read("bureau.log");
     auto log = work.Read("bureau.log");

@@ -9,6 +9,7 @@
 
 #include "platform/base/version.hpp"
 #include "tests/e2e_line/bureau_process.hpp"
+#include "tests/harness/quit_with_f9.hpp"
 #include "tests/reliability/office_call.hpp"
 #include "tests/reliability/ser2net_server.hpp"
 
@@ -30,10 +31,7 @@ void ExpectLostLineEndsTheCall(PtyProgram& krx4, const WorkDir& work) {
     EXPECT_TRUE(LockFiles(work).empty());
     krx4.Type(" ");
     krx4.WaitForQuiet(0.5);
-    krx4.F(9);
-    auto status = krx4.WaitExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->Success()) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(QuitWithF9(krx4));
     EXPECT_EQ(krx4.RestoreProblems(), "");
 }
 
