@@ -3,13 +3,16 @@
 #include "platform/base/display_table.hpp"
 
 namespace krx {
-namespace {
 
 bool StartsFormula(std::string_view cell) {
     return !cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@');
 }
 
-}  // namespace
+bool Printable(std::string_view text) {
+    for (char c : text)
+        if (c < 32 || c > 126) return false;
+    return true;
+}
 
 std::string CsvQuoted(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -36,11 +39,6 @@ size_t ReadCells(std::string_view line, std::span<std::string> cells, std::strin
         return size_t{0};
     };
     // Characters a cell may hold: the printable ones, a quote only inside quotes.
-    auto printable = [](std::string_view text) {
-        for (char c : text)
-            if (c < 32 || c > 126) return false;
-        return true;
-    };
     for (;;) {
         if (count == cells.size()) return fail("is one too many");
         std::string& cell = cells[count];
@@ -51,7 +49,7 @@ size_t ReadCells(std::string_view line, std::span<std::string> cells, std::strin
                 size_t quote = line.find('"', at);
                 if (quote == std::string_view::npos) return fail("has a quote left open");
                 std::string_view part = line.substr(at, quote - at);
-                if (!printable(part)) return fail("holds a control character");
+                if (!Printable(part)) return fail("holds a control character");
                 needs_quotes = needs_quotes || part.find(',') != std::string_view::npos;
                 cell.append(part);
                 at = quote + 1;
@@ -69,7 +67,7 @@ size_t ReadCells(std::string_view line, std::span<std::string> cells, std::strin
             size_t comma = line.find(',', at);
             if (comma == std::string_view::npos) comma = line.size();
             std::string_view text = line.substr(at, comma - at);
-            if (!printable(text)) return fail("holds a control character");
+            if (!Printable(text)) return fail("holds a control character");
             if (text.find('"') != std::string_view::npos) return fail("holds a quote without being quoted");
             cell.assign(text);
             at = comma;

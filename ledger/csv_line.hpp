@@ -11,6 +11,11 @@
 
 namespace krx {
 
+// The cell begins with =, +, - or @, which a spreadsheet would run as a formula.
+bool StartsFormula(std::string_view cell);
+// Every character of the text is printable (32 to 126): what a ledger cell may hold.
+bool Printable(std::string_view text);
+
 // One cell as the ledger writes it: shown, neutralised, quoted when it must be.
 std::string CsvCell(std::string_view text);
 

@@ -2,21 +2,12 @@
 
 #include <string>
 
+#include "ledger/csv_line.hpp"
 #include "ledger/ledger_line.hpp"
 #include "ledger/ledger_time.hpp"
 
 namespace krx {
 namespace {
-
-bool Printable(std::string_view text) {
-    for (char c : text)
-        if (c < 32 || c > 126) return false;
-    return true;
-}
-
-bool StartsFormula(std::string_view cell) {
-    return !cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@');
-}
 
 // Where the cell that starts at `at` ends (the comma after it), or npos when the text ends in it.
 size_t CellEnd(std::string_view text, size_t at) {

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/fit_text.hpp"
+
 namespace krx {
 namespace {
 
@@ -38,13 +40,6 @@ std::string EndCut(const std::string& text, size_t width) {
     return width <= kCut.size() ? kCut.substr(0, width) : text.substr(0, width - kCut.size()) + kCut;
 }
 
-// The text, or its start and end around the mark of the cut.
-std::string MiddleCut(const std::string& text, size_t width) {
-    if (text.size() <= width || width <= kCut.size()) return EndCut(text, width);
-    size_t kept = width - kCut.size(), tail = kept / 2;
-    return text.substr(0, kept - tail) + kCut + text.substr(text.size() - tail);
-}
-
 std::string Cells(const std::vector<std::string>& cells, const std::string& subject) {
     std::string line;
     size_t column = 0;
@@ -56,7 +51,7 @@ std::string Cells(const std::vector<std::string>& cells, const std::string& subj
     if (line.size() < column) line.append(column - line.size(), ' ');
     // Cells wider than their columns can leave no room for the subject: the line is cut then.
     if (line.size() + kCut.size() < kTableColumns)
-        line += MiddleCut(subject, kTableColumns - line.size());
+        line += ShortenMiddle(subject, kTableColumns - line.size());
     else
         line = EndCut(line + subject, kTableColumns);
     while (!line.empty() && line.back() == ' ') line.pop_back();
